@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Quarkwell
+# need, if any are missing. Needs root or sudo only when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake g++ clang-14 libclang-rt-14-dev pkg-config
+  libglut-dev libgl-dev libgl1-mesa-dri
+  libgtest-dev googletest
+  xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,14 @@
+// The one seam between the core and the window system. The GLUT edge fills
+// it at start-up; tests put in their own functions and see what was asked.
+#pragma once
+
+struct host_api {
+  // Present client size of the draw window, pixels.
+  int (*draw_width)();
+  int (*draw_height)();
+  // Arms the next simulation tick after `ms` milliseconds.
+  void (*arm_tick)(int ms);
+};
+
+// Until the edge fills it: the initial window size, and no timer.
+extern host_api host;

@@ -1,0 +1,36 @@
+#include "app/state.h"
+
+int width = 800;
+int height = 800;
+int bar_height = 200;
+int delay = 20;
+
+int DRAW_WINDOW = 0;
+int BAR_WINDOW = 0;
+
+double acc_x = 0;
+double acc_y = -0.0005;
+double drag = 0.005;
+double wall_friction = 0;
+double cursor_vel = 0;
+
+double cur_cursor_x = 0;
+double cur_cursor_y = 0;
+
+std::list<particle> particles;
+particle* cur_particle = nullptr;
+
+int cur_mode = mode_velocity;
+
+void reset_state() {
+  acc_x = 0;
+  acc_y = -0.0005;
+  drag = 0.005;
+  wall_friction = 0;
+  cursor_vel = 0;
+  cur_cursor_x = 0;
+  cur_cursor_y = 0;
+  particles.clear();
+  cur_particle = nullptr;
+  cur_mode = mode_velocity;
+}

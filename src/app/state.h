@@ -1,0 +1,66 @@
+// The program's state: window geometry, world parameters, the particle list
+// with the selection, the last pointer position and the arrow-key mode.
+#pragma once
+
+#include <list>
+
+#include "physics/particle.h"
+
+// Initial window sizes; they do not follow a resize.
+extern int width;
+extern int height;
+extern int bar_height;
+// Simulation timer interval, milliseconds.
+extern int delay;
+
+extern int DRAW_WINDOW;
+extern int BAR_WINDOW;
+
+// World parameters; velocities are in world units per tick.
+extern double acc_x;
+extern double acc_y;
+extern double drag;
+extern double wall_friction;
+extern double cursor_vel;
+
+// Last pointer position over the draw window, in pixels from its top-left.
+extern double cur_cursor_x;
+extern double cur_cursor_y;
+
+// All particles, oldest first. A list, so an element's address stays valid
+// until it is erased; cur_particle is such an address, or null when the list
+// is empty.
+extern std::list<particle> particles;
+extern particle* cur_particle;
+
+// What the arrow keys change, 0 to 7 (see mode table below).
+extern int cur_mode;
+
+// Arrow-key steps; each is also the unit the panel shows its quantity in.
+constexpr double vel_inc = 0.01;
+constexpr double acc_inc = 0.0001;
+constexpr double mass_inc = 0.001;
+constexpr double charge_inc = 0.005;
+constexpr double w_f_inc = 0.01;
+constexpr double drag_inc = 0.001;
+constexpr double elacity_inc = 0.01;
+constexpr double cursor_vel_inc = 0.0002;
+
+constexpr double def_mass = 0.005;
+constexpr double def_charge = 0;
+constexpr double def_color[3] = {0, 0, 0};
+
+// The modes, by the letter that selects each.
+enum mode {
+  mode_velocity = 0,        // "v"
+  mode_gravity = 1,         // "g"
+  mode_mass = 2,            // "m"
+  mode_charge = 3,          // "c"
+  mode_wall_friction = 4,   // "w"
+  mode_drag = 5,            // "f"
+  mode_elacity = 6,         // "e"
+  mode_cursor_attract = 7,  // "a"
+};
+
+// Puts every global back to its start-of-program value with an empty list.
+void reset_state();

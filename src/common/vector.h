@@ -1,0 +1,12 @@
+// Vector helpers: free functions over doubles; points and vectors are passed
+// as separate x and y values.
+#pragma once
+
+double distance(double x1, double y1, double x2, double y2);
+double magnitude(double x, double y);
+// Angle of (x, y) in radians, -pi to pi; argument(0, 0) is 0. Note the order:
+// x first, unlike atan2.
+double argument(double x, double y);
+double rect_x(double r, double angle);
+double rect_y(double r, double angle);
+double square(double x);

@@ -1,0 +1,15 @@
+// GLUT's input codes, spelled out so the input logic needs no GLUT header.
+// The edge checks at compile time that they agree with GLUT's own.
+#pragma once
+
+constexpr int key_left = 100;
+constexpr int key_up = 101;
+constexpr int key_right = 102;
+constexpr int key_down = 103;
+
+constexpr int button_left = 0;
+constexpr int button_middle = 1;
+constexpr int button_right = 2;
+
+constexpr int state_down = 0;
+constexpr int state_up = 1;

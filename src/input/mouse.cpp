@@ -1,0 +1,39 @@
+#include "input/mouse.h"
+
+#include "app/host.h"
+#include "app/state.h"
+#include "common/vector.h"
+#include "input/codes.h"
+
+void click(int button, int state, int x, int y) {
+  if (state == state_up) return;
+  const int w = host.draw_width();
+  const int h = host.draw_height();
+  // A window of no area has no pixel to press on.
+  if (w <= 0 || h <= 0) return;
+  const double wx = 2.0 * x / w - 1;
+  const double wy = -2.0 * y / h + 1;
+
+  if (button == button_left) {
+    // Nearest centre wins; on a tie the present selection stays, otherwise
+    // the oldest of the nearest. The selection is read afresh for each
+    // particle, so a change made earlier in the walk counts.
+    for (particle& p : particles) {
+      const double dp = distance(wx, wy, p.x, p.y);
+      const double ds = distance(wx, wy, cur_particle->x, cur_particle->y);
+      if (ds > dp) cur_particle = &p;
+    }
+  } else if (button == button_right) {
+    particle p;
+    p.reset();
+    p.x = wx;
+    p.y = wy;
+    particles.push_back(p);
+    cur_particle = &particles.back();
+  }
+}
+
+void glide(int x, int y) {
+  cur_cursor_x = x;
+  cur_cursor_y = y;
+}

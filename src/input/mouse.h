@@ -1,0 +1,7 @@
+// Mouse on the draw window: a left press selects the nearest particle, a
+// right press creates one there and selects it; passive motion records the
+// pointer, the target of the cursor pull.
+#pragma once
+
+void click(int button, int state, int x, int y);
+void glide(int x, int y);

@@ -1,0 +1,141 @@
+#include "physics/particle.h"
+
+#include <cmath>
+
+#include "app/state.h"
+#include "common/vector.h"
+
+namespace {
+constexpr double pi = 3.14159265358979323846;
+
+// Direction from `o` towards `t`, or the tie direction if they coincide.
+double direction_from(const particle& o, const particle& t, double tie_angle) {
+  if (t.x == o.x && t.y == o.y) return tie_angle;
+  return argument(t.x - o.x, t.y - o.y);
+}
+
+double opposite(double angle) { return angle > 0 ? angle - pi : angle + pi; }
+}  // namespace
+
+void particle::reset() {
+  x = 0;
+  y = 0;
+  vel_x = 0;
+  vel_y = 0;
+  mass = def_mass;
+  charge = def_charge;
+  elacity = 1.0;
+  color[0] = def_color[0];
+  color[1] = def_color[1];
+  color[2] = def_color[2];
+}
+
+double particle::radius() const { return mass > 0 ? std::sqrt(mass) : 0.0; }
+
+void particle::charge_color() {
+  color[0] = def_color[0];
+  color[2] = def_color[2];
+  if (charge >= 0)
+    color[2] = 30 * charge;
+  else
+    color[0] = -30 * charge;
+}
+
+void particle::elacity_color() { color[1] = 1 - elacity; }
+
+void particle::doKeyPress(unsigned char key) {
+  if (key == ' ') reset();
+}
+
+// Motion step. Move by the velocity the step starts with; then gravity and
+// drag act on the velocity. A wall bounce needs the rim at or past the wall
+// line and the particle moving outwards: the normal velocity reverses and the
+// tangential one keeps its sign, both scaled by k = elacity - wall_friction,
+// and gravity along the normal is added once more. Last, a centre at or past
+// a wall line is put back so that the rim just touches the wall.
+void particle::instant() {
+  const double r = radius();
+  const double k = elacity - wall_friction;
+
+  x = x + vel_x;
+  y = y + vel_y;
+
+  vel_x = vel_x + acc_x;
+  vel_y = vel_y + acc_y;
+
+  vel_x = (1 - drag) * vel_x;
+  vel_y = (1 - drag) * vel_y;
+
+  if (r + std::fabs(x) >= 1 && x * vel_x > 0) {
+    vel_x = -k * vel_x;
+    vel_y = k * vel_y;
+    vel_x = vel_x + acc_x;
+  }
+  if (r + std::fabs(y) >= 1 && y * vel_y > 0) {
+    vel_y = -k * vel_y;
+    vel_x = k * vel_x;
+    vel_y = vel_y + acc_y;
+  }
+
+  if (x + r >= r + 1)
+    x = 1 - r;
+  else if (-1 - r >= x - r)
+    x = r - 1;
+  if (y + r >= r + 1)
+    y = 1 - r;
+  else if (-1 - r >= y - r)
+    y = r - 1;
+}
+
+// Collision. Each particle's speed towards the other along the line of
+// centres, weighted by the square root of its mass, adds up to the closing
+// amount J; scaled by both elacities, J / sqrt(mass) is added to this
+// particle's velocity along the line from the other towards it. A separating
+// pair (farther apart after one more tick) is left alone. A particle of mass
+// 0 or below has no inertia to divide by and takes no change.
+void particle::collide(particle other, double tie_angle) {
+  const double theta_ot = direction_from(other, *this, tie_angle);
+  const double theta_to = (x == other.x && y == other.y)
+                              ? opposite(tie_angle)
+                              : argument(other.x - x, other.y - y);
+  const double phi_t = argument(vel_x, vel_y);
+  const double phi_o = argument(other.vel_x, other.vel_y);
+
+  const double d_next = distance(x + vel_x, y + vel_y, other.x + other.vel_x,
+                                 other.y + other.vel_y);
+  const double d_now = distance(x, y, other.x, other.y);
+  if (d_next > d_now) return;
+
+  const double r_t = radius();
+  if (r_t == 0) return;
+  const double p_t = r_t * magnitude(vel_x, vel_y);
+  const double p_o = other.radius() * magnitude(other.vel_x, other.vel_y);
+
+  double j = std::cos(phi_o - theta_ot) * p_o + std::cos(phi_t - theta_to) * p_t;
+  j = (elacity * other.elacity) * j;
+
+  vel_x = vel_x + rect_x(j / r_t, theta_ot);
+  vel_y = vel_y + rect_y(j / r_t, theta_ot);
+}
+
+// Separation: move half the overlap (sum of radii minus distance) away from
+// the other centre.
+void particle::move_from(particle other, double tie_angle) {
+  const double ov = (other.radius() + radius()) - distance(x, y, other.x, other.y);
+  const double theta = direction_from(other, *this, tie_angle);
+  x = x + std::cos(theta) * ov / 2;
+  y = y + std::sin(theta) * ov / 2;
+}
+
+// Charge force: f = q_t q_o / d^2 along the line from the other towards this
+// particle, straight into the velocity (no mass). Coincident centres give no
+// direction and no finite force, so they exert none; neither does a pair
+// whose force is not finite, so a fault in one particle stays there.
+void particle::magnetic_effect(particle other) {
+  const double d = distance(x, y, other.x, other.y);
+  const double theta = argument(x - other.x, y - other.y);
+  const double f = (charge * other.charge) / (d * d);
+  if (d == 0 || !std::isfinite(f)) return;
+  vel_x = vel_x + rect_x(f, theta);
+  vel_y = vel_y + rect_y(f, theta);
+}

@@ -1,0 +1,38 @@
+// One round body of the world: position, velocity, mass, charge, elacity and
+// display colour. A plain value; physics methods that involve a second
+// particle take it by value and change only the particle they are called on.
+#pragma once
+
+struct particle {
+  double x, y;          // centre, world units; the world is -1..1 both ways
+  double vel_x, vel_y;  // world units per tick
+  double mass;          // the radius is its square root
+  double charge;
+  double elacity;  // elasticity at walls and collisions; 1 loses nothing
+  double color[3];      // red, green, blue
+
+  // Every field back to its default: at rest in the centre, default mass,
+  // no charge, elacity 1, black.
+  void reset();
+  // Square root of the mass. A mass of 0 or below has radius 0: such a
+  // particle is a point that still bounces off the walls and stays inside.
+  double radius() const;
+  // Red grows with negative charge, blue with positive; green is untouched.
+  void charge_color();
+  // Green grows with the loss of elacity.
+  void elacity_color();
+  // The space bar resets the particle; every other key does nothing here.
+  void doKeyPress(unsigned char key);
+
+  // One motion step: move, gravity, drag, wall bounces, hold inside.
+  void instant();
+  // Velocity change of this particle in a collision with `other`.
+  // `tie_angle` is the direction from `other` towards this particle taken
+  // when the two centres coincide exactly (the line of centres has none).
+  void collide(particle other, double tie_angle = 0);
+  // Pushes this particle half the overlap away from `other`; `tie_angle` as
+  // for collide.
+  void move_from(particle other, double tie_angle = 0);
+  // Velocity change from the charge force of `other`.
+  void magnetic_effect(particle other);
+};

@@ -1,0 +1,28 @@
+#include "render/text.h"
+
+#include <GL/freeglut.h>
+
+#include "render/panel.h"
+
+void add_text(double x, double y, const char* text) {
+  glRasterPos2f(static_cast<float>(x), static_cast<float>(y));
+  glutBitmapString(GLUT_BITMAP_9_BY_15, reinterpret_cast<const unsigned char*>(text));
+}
+
+void add_text(double x, double y, double value) {
+  add_text(x, y, whole_number_text(value).c_str());
+}
+
+void draw_panel() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // White before any raster position: the position latches the colour.
+  glColor3f(1, 1, 1);
+  panel_item items[panel_capacity];
+  const std::size_t n = panel_items(items);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (items[i].is_number)
+      add_text(items[i].x, items[i].y, items[i].value);
+    else
+      add_text(items[i].x, items[i].y, items[i].text);
+  }
+}
