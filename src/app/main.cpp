@@ -11,8 +11,8 @@
 #include "physics/tick.h"
 #include "render/scene.h"
 
-static_assert(key_left == GLUT_KEY_LEFT && key_up == GLUT_KEY_UP &&
-                  key_right == GLUT_KEY_RIGHT && key_down == GLUT_KEY_DOWN,
+static_assert(key_left == GLUT_KEY_LEFT && key_up == GLUT_KEY_UP && key_right == GLUT_KEY_RIGHT &&
+                  key_down == GLUT_KEY_DOWN,
               "arrow key codes");
 static_assert(button_left == GLUT_LEFT_BUTTON && button_middle == GLUT_MIDDLE_BUTTON &&
                   button_right == GLUT_RIGHT_BUTTON,

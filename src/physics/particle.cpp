@@ -95,14 +95,13 @@ void particle::instant() {
 // 0 or below has no inertia to divide by and takes no change.
 void particle::collide(particle other, double tie_angle) {
   const double theta_ot = direction_from(other, *this, tie_angle);
-  const double theta_to = (x == other.x && y == other.y)
-                              ? opposite(tie_angle)
-                              : argument(other.x - x, other.y - y);
+  const double theta_to =
+      (x == other.x && y == other.y) ? opposite(tie_angle) : argument(other.x - x, other.y - y);
   const double phi_t = argument(vel_x, vel_y);
   const double phi_o = argument(other.vel_x, other.vel_y);
 
-  const double d_next = distance(x + vel_x, y + vel_y, other.x + other.vel_x,
-                                 other.y + other.vel_y);
+  const double d_next =
+      distance(x + vel_x, y + vel_y, other.x + other.vel_x, other.y + other.vel_y);
   const double d_now = distance(x, y, other.x, other.y);
   if (d_next > d_now) return;
 

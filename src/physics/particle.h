@@ -8,8 +8,8 @@ struct particle {
   double vel_x, vel_y;  // world units per tick
   double mass;          // the radius is its square root
   double charge;
-  double elacity;  // elasticity at walls and collisions; 1 loses nothing
-  double color[3];      // red, green, blue
+  double elacity;   // elasticity at walls and collisions; 1 loses nothing
+  double color[3];  // red, green, blue
 
   // Every field back to its default: at rest in the centre, default mass,
   // no charge, elacity 1, black.

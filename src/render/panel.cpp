@@ -11,7 +11,7 @@ constexpr double marker_x = -1.0;
 constexpr double name_x = -0.9;
 constexpr double value_x = 0.1;
 constexpr double key_x = 0.5;
-constexpr double row_y[12] = {0.833, 0.666, 0.5,    0.333,  0.166, 0.0,
+constexpr double row_y[12] = {0.833,  0.666,  0.5,  0.333,  0.166,  0.0,
                               -0.166, -0.333, -0.5, -0.666, -0.833, -1.0};
 
 struct row {

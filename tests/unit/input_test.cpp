@@ -43,7 +43,10 @@ class input : public world {
 TEST_F(input, mode_letters_choose_the_mode_and_change_no_value) {
   three();
   const std::string before = snapshot();
-  const struct { char key; int mode; } cases[] = {
+  const struct {
+    char key;
+    int mode;
+  } cases[] = {
       {'g', 1}, {'m', 2}, {'c', 3}, {'w', 4}, {'f', 5}, {'e', 6}, {'a', 7}, {'v', 0},
   };
   for (const auto& c : cases) {
@@ -214,7 +217,10 @@ TEST_F(input, other_special_keys_do_nothing) {
 }
 
 TEST_F(input, right_press_creates_at_the_pointer) {
-  struct { int w, h, x, y; double wx, wy; } cases[] = {
+  struct {
+    int w, h, x, y;
+    double wx, wy;
+  } cases[] = {
       {800, 800, 400, 400, 0, 0},
       {800, 800, 0, 0, -1, 1},
       {800, 800, 200, 600, -0.5, -0.5},
@@ -244,7 +250,12 @@ TEST_F(input, right_press_creates_at_the_pointer) {
 TEST_F(input, left_press_selects_the_nearest) {
   // Two particles at equal distance from pixel (400, 400): neither selected,
   // the older one wins; an equally near selected one keeps the selection.
-  struct { const char* what; int selected; int x, y; int want; } cases[] = {
+  struct {
+    const char* what;
+    int selected;
+    int x, y;
+    int want;
+  } cases[] = {
       {"tie, neither selected: oldest", 2, 400, 400, 0},
       {"tie with the selected one: it stays", 1, 400, 400, 1},
       {"far away: still the nearest", 0, 799, 0, 2},

@@ -12,7 +12,7 @@ constexpr double r = 0.07071067811865475;  // radius of the default mass
 struct step_case {
   const char* what;
   double wall_friction, elacity;
-  double x, y, vel_x, vel_y;              // before
+  double x, y, vel_x, vel_y;                // before
   double want_x, want_y, want_vx, want_vy;  // after one step
 };
 
@@ -22,10 +22,10 @@ TEST_F(motion_step, worked_examples) {
   const step_case cases[] = {
       {"at rest in the centre", 0, 1, 0, 0, 0, 0, 0, 0, 0, -0.0004975},
       {"floor bounce, centre inside", 0, 1, 0, -0.9, 0, -0.05, 0, -0.95, 0, 0.0497475},
-      {"floor bounce with wall friction", 0.2, 1, 0, -0.9, 0.02, -0.05,
-       0.02, -0.95, 0.01592, 0.039698},
-      {"overlapping the wall, moving inwards", 0, 1, 0.97, 0, -0.01, 0,
-       0.96, 0, -0.00995, -0.0004975},
+      {"floor bounce with wall friction", 0.2, 1, 0, -0.9, 0.02, -0.05, 0.02, -0.95, 0.01592,
+       0.039698},
+      {"overlapping the wall, moving inwards", 0, 1, 0.97, 0, -0.01, 0, 0.96, 0, -0.00995,
+       -0.0004975},
       {"centre crosses the wall line", 0, 1, 0.95, 0, 0.08, 0, 1 - r, 0, -0.0796, -0.0004975},
       {"rim past the wall, centre inside", 0, 1, 0.9, 0, 0.06, 0, 0.96, 0, -0.0597, -0.0004975},
       {"at rest against the wall", 0, 1, 1 - r, 0, 0, 0, 1 - r, 0, 0, -0.0004975},

@@ -25,9 +25,18 @@ enum class method { collide, move_from, magnetic_effect };
 void on_both(method m, particle& t, particle& o) {
   const particle t0 = t, o0 = o;
   switch (m) {
-    case method::collide: t.collide(o0, older_tie_angle); o.collide(t0, newer_tie_angle); break;
-    case method::move_from: t.move_from(o0, older_tie_angle); o.move_from(t0, newer_tie_angle); break;
-    case method::magnetic_effect: t.magnetic_effect(o0); o.magnetic_effect(t0); break;
+    case method::collide:
+      t.collide(o0, older_tie_angle);
+      o.collide(t0, newer_tie_angle);
+      break;
+    case method::move_from:
+      t.move_from(o0, older_tie_angle);
+      o.move_from(t0, newer_tie_angle);
+      break;
+    case method::magnetic_effect:
+      t.magnetic_effect(o0);
+      o.magnetic_effect(t0);
+      break;
   }
 }
 
@@ -48,18 +57,16 @@ particle with(particle p, double mass, double charge, double elacity) {
 TEST(pair_interactions, worked_examples) {
   const particle t = body(0, 0, 0.01, 0), o = body(0.1, 0);
   const pair_case cases[] = {
-      {"head-on, equal masses: velocities swap", method::collide, t, o,
-       0, 0, 0, 0, 0.1, 0, 0.01, 0},
-      {"heavier target", method::collide, t, with(o, 0.02, 0, 1),
-       0, 0, 0, 0, 0.1, 0, 0.005, 0},
-      {"half elastic", method::collide, with(t, 0.005, 0, 0.5), o,
-       0, 0, 0.005, 0, 0.1, 0, 0.005, 0},
-      {"moving apart: no change", method::collide, body(0, 0, -0.01, 0), o,
-       0, 0, -0.01, 0, 0.1, 0, 0, 0},
-      {"overlapping at rest: no change", method::collide, body(0, 0), o,
-       0, 0, 0, 0, 0.1, 0, 0, 0},
-      {"separation ends just touching", method::move_from, body(0, 0), o,
-       -0.0207106781186548, 0, 0, 0, 0.1207106781186548, 0, 0, 0},
+      {"head-on, equal masses: velocities swap", method::collide, t, o, 0, 0, 0, 0, 0.1, 0, 0.01,
+       0},
+      {"heavier target", method::collide, t, with(o, 0.02, 0, 1), 0, 0, 0, 0, 0.1, 0, 0.005, 0},
+      {"half elastic", method::collide, with(t, 0.005, 0, 0.5), o, 0, 0, 0.005, 0, 0.1, 0, 0.005,
+       0},
+      {"moving apart: no change", method::collide, body(0, 0, -0.01, 0), o, 0, 0, -0.01, 0, 0.1, 0,
+       0, 0},
+      {"overlapping at rest: no change", method::collide, body(0, 0), o, 0, 0, 0, 0, 0.1, 0, 0, 0},
+      {"separation ends just touching", method::move_from, body(0, 0), o, -0.0207106781186548, 0, 0,
+       0, 0.1207106781186548, 0, 0, 0},
       {"like charges repel", method::magnetic_effect, with(body(0, 0), 0.005, 0.01, 1),
        with(body(0.5, 0), 0.005, 0.01, 1), 0, 0, -0.0004, 0, 0.5, 0, 0.0004, 0},
       {"unlike charges attract", method::magnetic_effect, with(body(0, 0), 0.005, 0.01, 1),

@@ -14,7 +14,7 @@
 #include "world_fixture.h"
 
 namespace {
-const double row_y[12] = {0.833, 0.666, 0.5, 0.333, 0.166, 0.0,
+const double row_y[12] = {0.833,  0.666,  0.5,  0.333,  0.166,  0.0,
                           -0.166, -0.333, -0.5, -0.666, -0.833, -1.0};
 
 class panel : public world {
@@ -50,25 +50,43 @@ class panel : public world {
 };
 
 TEST_F(panel, starts_with_the_default_values) {
-  EXPECT_EQ(values(), (std::vector<std::string>{"0", "0", "5", "0", "100", "0", "-5", "5",
-                                                 "0", "0", "0"}));
+  EXPECT_EQ(values(),
+            (std::vector<std::string>{"0", "0", "5", "0", "100", "0", "-5", "5", "0", "0", "0"}));
   EXPECT_EQ(marked_rows(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(panel, names_and_keys_stand_in_their_columns) {
-  const struct { double x, y; const char* text; } want[] = {
-      {-0.9, 0.833, "NAME"},           {0.1, 0.833, "VALUE"},  {0.5, 0.833, "KEY"},
-      {-0.9, 0.666, "x velocity:"},    {0.5, 0.666, "V"},      {-0.9, 0.5, "y velocity:"},
-      {-0.9, 0.333, "mass:"},          {0.5, 0.333, "M"},      {-0.9, 0.166, "charge:"},
-      {0.5, 0.166, "C"},               {-0.9, 0.0, "elacity:"}, {0.5, 0.0, "E"},
-      {-0.9, -0.166, "horiz gravity:"}, {0.5, -0.166, "G"},    {-0.9, -0.333, "vertical gravity:"},
-      {-0.9, -0.5, "surface friction:"}, {0.5, -0.5, "F"},     {-0.9, -0.666, "wall friction:"},
-      {0.5, -0.666, "W"},              {-0.9, -0.833, "cursor attract:"}, {0.5, -0.833, "A"},
+  const struct {
+    double x, y;
+    const char* text;
+  } want[] = {
+      {-0.9, 0.833, "NAME"},
+      {0.1, 0.833, "VALUE"},
+      {0.5, 0.833, "KEY"},
+      {-0.9, 0.666, "x velocity:"},
+      {0.5, 0.666, "V"},
+      {-0.9, 0.5, "y velocity:"},
+      {-0.9, 0.333, "mass:"},
+      {0.5, 0.333, "M"},
+      {-0.9, 0.166, "charge:"},
+      {0.5, 0.166, "C"},
+      {-0.9, 0.0, "elacity:"},
+      {0.5, 0.0, "E"},
+      {-0.9, -0.166, "horiz gravity:"},
+      {0.5, -0.166, "G"},
+      {-0.9, -0.333, "vertical gravity:"},
+      {-0.9, -0.5, "surface friction:"},
+      {0.5, -0.5, "F"},
+      {-0.9, -0.666, "wall friction:"},
+      {0.5, -0.666, "W"},
+      {-0.9, -0.833, "cursor attract:"},
+      {0.5, -0.833, "A"},
       {-0.9, -1.0, "total energy:"},
   };
   std::vector<std::string> texts;
   for (const panel_item& it : items())
-    if (!it.is_number && it.x != -1.0) texts.push_back(std::to_string(it.x) + "@" + std::to_string(it.y) + " " + it.text);
+    if (!it.is_number && it.x != -1.0)
+      texts.push_back(std::to_string(it.x) + "@" + std::to_string(it.y) + " " + it.text);
   std::vector<std::string> expected;
   for (const auto& w : want)
     expected.push_back(std::to_string(w.x) + "@" + std::to_string(w.y) + " " + w.text);
@@ -78,9 +96,13 @@ TEST_F(panel, names_and_keys_stand_in_their_columns) {
 // Each mode marks its row (both rows for the pairs), and one arrow step
 // moves the shown number by exactly one.
 TEST_F(panel, marker_and_one_step_per_press) {
-  const struct { char key; std::vector<int> rows; int up_row; } cases[] = {
-      {'v', {1, 2}, 2}, {'g', {6, 7}, 7}, {'m', {3}, 3},  {'c', {4}, 4},
-      {'w', {9}, 9},    {'f', {8}, 8},    {'e', {5}, 5},  {'a', {10}, 10},
+  const struct {
+    char key;
+    std::vector<int> rows;
+    int up_row;
+  } cases[] = {
+      {'v', {1, 2}, 2}, {'g', {6, 7}, 7}, {'m', {3}, 3}, {'c', {4}, 4},
+      {'w', {9}, 9},    {'f', {8}, 8},    {'e', {5}, 5}, {'a', {10}, 10},
   };
   for (const auto& c : cases) {
     keyPress(static_cast<unsigned char>(c.key), 0, 0);
@@ -94,13 +116,28 @@ TEST_F(panel, marker_and_one_step_per_press) {
 TEST(panel_number, rounds_half_up_and_guards_the_int_range) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const struct { double value; const char* text; } cases[] = {
-      {0, "0"},      {2.5, "3"},    {-0.5, "0"},   {-2.5, "-2"},  {-0.51, "-1"},
-      {4.999999, "5"}, {-5.0000001, "-5"}, {100, "100"},
-      {2147483647.4, "2147483647"},  {2147483646.5, "2147483647"},
-      {2147483647.5, "-2147483648"}, {-2147483648.4, "-2147483648"},
-      {-2147483649.0, "-2147483648"}, {1e300, "-2147483648"}, {-1e300, "-2147483648"},
-      {nan, "-2147483648"}, {inf, "-2147483648"}, {-inf, "-2147483648"},
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {2.5, "3"},
+      {-0.5, "0"},
+      {-2.5, "-2"},
+      {-0.51, "-1"},
+      {4.999999, "5"},
+      {-5.0000001, "-5"},
+      {100, "100"},
+      {2147483647.4, "2147483647"},
+      {2147483646.5, "2147483647"},
+      {2147483647.5, "-2147483648"},
+      {-2147483648.4, "-2147483648"},
+      {-2147483649.0, "-2147483648"},
+      {1e300, "-2147483648"},
+      {-1e300, "-2147483648"},
+      {nan, "-2147483648"},
+      {inf, "-2147483648"},
+      {-inf, "-2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(whole_number_text(c.value), c.text) << c.value;
 }
@@ -127,8 +164,8 @@ TEST_F(panel, total_energy_of_particle_sets) {
 TEST_F(panel, empty_list_shows_dashes_in_particle_rows) {
   keyPress('d', 0, 0);
   keyPress('m', 0, 0);
-  EXPECT_EQ(values(), (std::vector<std::string>{"-", "-", "-", "-", "-", "0", "-5", "5", "0",
-                                                 "0", "0"}));
+  EXPECT_EQ(values(),
+            (std::vector<std::string>{"-", "-", "-", "-", "-", "0", "-5", "5", "0", "0", "0"}));
   EXPECT_EQ(marked_rows(), (std::vector<int>{3}));
 }
 }  // namespace

@@ -19,7 +19,9 @@ particle made(double charge, double elacity, double green = 0.5) {
 }
 
 TEST(particle_record, charge_color_sets_red_and_blue_keeps_green) {
-  struct { double charge, red, blue; } cases[] = {
+  struct {
+    double charge, red, blue;
+  } cases[] = {
       {0, 0, 0}, {0.005, 0, 0.15}, {-0.005, 0.15, 0}, {0.05, 0, 1.5}, {-1.0 / 30, 1, 0},
   };
   for (const auto& c : cases) {
@@ -33,7 +35,9 @@ TEST(particle_record, charge_color_sets_red_and_blue_keeps_green) {
 }
 
 TEST(particle_record, elacity_color_sets_green_only) {
-  struct { double elacity, green; } cases[] = {{1, 0}, {0, 1}, {1.2, -0.2}, {0.99, 0.01}};
+  struct {
+    double elacity, green;
+  } cases[] = {{1, 0}, {0, 1}, {1.2, -0.2}, {0.99, 0.01}};
   for (const auto& c : cases) {
     particle p = made(0, c.elacity);
     p.color[0] = 0.3;
@@ -66,7 +70,9 @@ TEST(particle_record, only_the_space_bar_resets) {
 
 // A mass of 0 or below has radius 0, never a NaN.
 TEST(particle_record, radius_is_root_of_positive_mass_else_zero) {
-  struct { double mass, radius; } cases[] = {
+  struct {
+    double mass, radius;
+  } cases[] = {
       {0.005, 0.07071067811865475}, {4, 2}, {0, 0}, {-0.001, 0}, {-4, 0},
   };
   for (const auto& c : cases) {

@@ -1,10 +1,11 @@
+#include "physics/tick.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "physics/tick.h"
 #include "world_fixture.h"
 
 namespace {
@@ -36,15 +37,15 @@ TEST_F(simulation_tick, empty_list_rearms_and_touches_nothing) {
 TEST_F(simulation_tick, cursor_pull_targets_the_pointer_in_world_units) {
   struct {
     int w, h;
-    double px, py;         // pointer, pixels
+    double px, py;            // pointer, pixels
     double want_vx, want_vy;  // pull on a particle at rest in the centre
   } cases[] = {
-      {800, 800, 600, 200, 0.0001, 0.0001},   // target (0.5, 0.5)
-      {800, 800, 0, 0, -0.0002, 0.0002},      // never moved: top-left corner
-      {800, 800, 400, 400, 0, 0},             // centre pixel: the centre
-      {400, 800, 200, 400, 0, 0},             // resized window, same mapping
-      {400, 800, 400, 400, 0.0002, 0},        // the same pixel after a resize
-      {0, 800, 600, 200, 0, 0},               // minimised: no pull
+      {800, 800, 600, 200, 0.0001, 0.0001},  // target (0.5, 0.5)
+      {800, 800, 0, 0, -0.0002, 0.0002},     // never moved: top-left corner
+      {800, 800, 400, 400, 0, 0},            // centre pixel: the centre
+      {400, 800, 200, 400, 0, 0},            // resized window, same mapping
+      {400, 800, 400, 400, 0.0002, 0},       // the same pixel after a resize
+      {0, 800, 600, 200, 0, 0},              // minimised: no pull
       {800, 0, 600, 200, 0, 0},
   };
   for (const auto& c : cases) {

@@ -19,13 +19,14 @@ TEST(vector_helpers, distance_and_magnitude) {
 
 // argument takes x first: argument(x, y) is atan2(y, x).
 TEST(vector_helpers, argument_quadrants_and_zero) {
-  struct { double x, y, angle; } cases[] = {
-      {1, 0, 0},         {0, 1, pi / 2},      {-1, 0, pi},
-      {0, -1, -pi / 2},  {1, 1, pi / 4},      {-1, -1, -3 * pi / 4},
-      {0, 0, 0},         {-0.0, -0.0, 0},     {-0.0, 0, 0},
+  struct {
+    double x, y, angle;
+  } cases[] = {
+      {1, 0, 0},        {0, 1, pi / 2},  {-1, 0, pi},
+      {0, -1, -pi / 2}, {1, 1, pi / 4},  {-1, -1, -3 * pi / 4},
+      {0, 0, 0},        {-0.0, -0.0, 0}, {-0.0, 0, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_NEAR(argument(c.x, c.y), c.angle, tol) << c.x << ", " << c.y;
+  for (const auto& c : cases) EXPECT_NEAR(argument(c.x, c.y), c.angle, tol) << c.x << ", " << c.y;
 }
 
 TEST(vector_helpers, polar_to_rectangular_round_trip) {
