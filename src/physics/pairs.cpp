@@ -1,3 +1,278 @@
+// The pair loop the program runs. It gives the result of the reference loop
+// in the same order of events, up to rounding, in about the time of the
+// charge forces alone.
+//
+// Within the outer iteration of particle a, only pairs (a, b) with b after a
+// are handled, so every b is still where it was when a's iteration began
+// until its own pair comes, and a moves only at its own overlaps. So for each
+// a: find, in list order, the next b that overlaps a where a is now; between
+// two such b only the charge force acts, and only between charged particles,
+// so that stretch is one loop over arrays of the charged particles; then the
+// overlapping pair collides and separates, and the walk goes on after b.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/state.h"
+#include "common/vector.h"
+#include "physics/grid.h"
 #include "physics/tick.h"
 
-void interact_pairs() { interact_pairs_reference(); }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUARKWELL_AVX2_SWEEP 1
+#endif
+
+namespace {
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// The list as arrays, in list order. Kept from tick to tick so that a tick
+// allocates nothing once they have grown.
+std::vector<double> xs, ys, vxs, vys, radii, elacities, charges;
+// The charged particles, in list order: their own copies of position,
+// charge and velocity, so the charge sweep reads contiguous memory. For a
+// charged particle these velocities are the live ones during the loop.
+std::vector<double> cxs, cys, cqs, cvxs, cvys;
+std::vector<int> slot;           // index among the charged, or -1
+std::vector<int> charged_from;   // charged_from[i]: first charged slot at or after particle i
+std::vector<int> candidates;
+overlap_grid grid;
+
+double& vel_x(int i) { return slot[i] >= 0 ? cvxs[slot[i]] : vxs[i]; }
+double& vel_y(int i) { return slot[i] >= 0 ? cvys[slot[i]] : vys[i]; }
+
+void load() {
+  const std::size_t n = particles.size();
+  for (auto* v : {&xs, &ys, &vxs, &vys, &radii, &elacities, &charges}) v->clear();
+  for (auto* v : {&cxs, &cys, &cqs, &cvxs, &cvys}) v->clear();
+  slot.clear();
+  charged_from.resize(n + 1);
+  for (const particle& p : particles) {
+    charged_from[xs.size()] = static_cast<int>(cxs.size());
+    // A charge of 0 gives a force of exactly 0 with any partner.
+    slot.push_back(p.charge != 0 ? static_cast<int>(cxs.size()) : -1);
+    if (p.charge != 0) {
+      cxs.push_back(p.x);
+      cys.push_back(p.y);
+      cqs.push_back(p.charge);
+      cvxs.push_back(p.vel_x);
+      cvys.push_back(p.vel_y);
+    }
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+    vxs.push_back(p.vel_x);
+    vys.push_back(p.vel_y);
+    radii.push_back(p.radius());
+    elacities.push_back(p.elacity);
+    charges.push_back(p.charge);
+  }
+  charged_from[n] = static_cast<int>(cxs.size());
+}
+
+void store() {
+  int i = 0;
+  for (particle& p : particles) {
+    p.x = xs[i];
+    p.y = ys[i];
+    p.vel_x = vel_x(i);
+    p.vel_y = vel_y(i);
+    ++i;
+  }
+}
+
+// Charge force between a (at ax, ay with charge aq) and charged particle k:
+// f = qa qk / d² along the line of centres, a pushed away from k for like
+// charges and k the other way by as much. As in magnetic_effect, nothing
+// acts at distance 0 or where f is not finite; at an infinite distance f is
+// 0. a's share is summed in (sum_x, sum_y), k's goes straight to its velocity.
+inline void charge_one(double ax, double ay, double aq, int k, double& sum_x, double& sum_y) {
+  const double dx = ax - cxs[k], dy = ay - cys[k];
+  const double d = std::sqrt(dx * dx + dy * dy);
+  const double f = (aq * cqs[k]) / (d * d);
+  if (!(d > 0 && d < inf) || !std::isfinite(f)) return;
+  const double fx = f * (dx / d), fy = f * (dy / d);
+  sum_x += fx;
+  sum_y += fy;
+  cvxs[k] -= fx;
+  cvys[k] -= fy;
+}
+
+void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_x,
+                 double& sum_y) {
+  for (int k = from; k < to; ++k) charge_one(ax, ay, aq, k, sum_x, sum_y);
+}
+
+#ifdef QUARKWELL_AVX2_SWEEP
+// The same, four charged particles at a time. 1/d comes from the processor's
+// single-precision estimate refined by two Newton steps (12 bits, then 24,
+// then past double precision with a third-order step), which is much
+// cheaper than a square root and a division. Where the estimate cannot be
+// made (d² out of the float range, 0, infinite or not a number) the four
+// go through charge_one.
+__attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double aq, int from,
+                                                    int to, double& sum_x, double& sum_y) {
+  const __m256d pax = _mm256_set1_pd(ax), pay = _mm256_set1_pd(ay), paq = _mm256_set1_pd(aq);
+  const __m256d lo = _mm256_set1_pd(0x1p-100), hi = _mm256_set1_pd(0x1p100);
+  const __m256d one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
+  const __m256d three_eighths = _mm256_set1_pd(0.375);
+  const __m256d magnitude_bits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  const __m256d infinity = _mm256_set1_pd(inf);
+  __m256d acc_x = _mm256_setzero_pd(), acc_y = _mm256_setzero_pd();
+  int k = from;
+  for (; k + 4 <= to; k += 4) {
+    const __m256d dx = _mm256_sub_pd(pax, _mm256_loadu_pd(&cxs[k]));
+    const __m256d dy = _mm256_sub_pd(pay, _mm256_loadu_pd(&cys[k]));
+    const __m256d d2 = _mm256_fmadd_pd(dx, dx, _mm256_mul_pd(dy, dy));
+    const __m256d usable =
+        _mm256_and_pd(_mm256_cmp_pd(d2, lo, _CMP_GE_OQ), _mm256_cmp_pd(d2, hi, _CMP_LE_OQ));
+    if (_mm256_movemask_pd(usable) != 0xf) {
+      for (int l = k; l < k + 4; ++l) charge_one(ax, ay, aq, l, sum_x, sum_y);
+      continue;
+    }
+    // y = 1/d: e = 1 - d² y² is the relative error of y², and
+    // y (1 + e/2) and y (1 + e/2 + 3e²/8) are the second and third order steps.
+    __m256d y = _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(d2)));
+    __m256d e = _mm256_fnmadd_pd(_mm256_mul_pd(d2, y), y, one);
+    y = _mm256_fmadd_pd(_mm256_mul_pd(y, e), half, y);
+    e = _mm256_fnmadd_pd(_mm256_mul_pd(d2, y), y, one);
+    y = _mm256_fmadd_pd(_mm256_mul_pd(y, e), _mm256_fmadd_pd(e, three_eighths, half), y);
+
+    const __m256d f = _mm256_mul_pd(_mm256_mul_pd(paq, _mm256_loadu_pd(&cqs[k])),
+                                    _mm256_mul_pd(y, y));
+    const __m256d finite = _mm256_cmp_pd(_mm256_and_pd(f, magnitude_bits), infinity, _CMP_LT_OQ);
+    const __m256d fx = _mm256_and_pd(finite, _mm256_mul_pd(f, _mm256_mul_pd(dx, y)));
+    const __m256d fy = _mm256_and_pd(finite, _mm256_mul_pd(f, _mm256_mul_pd(dy, y)));
+    acc_x = _mm256_add_pd(acc_x, fx);
+    acc_y = _mm256_add_pd(acc_y, fy);
+    _mm256_storeu_pd(&cvxs[k], _mm256_sub_pd(_mm256_loadu_pd(&cvxs[k]), fx));
+    _mm256_storeu_pd(&cvys[k], _mm256_sub_pd(_mm256_loadu_pd(&cvys[k]), fy));
+  }
+  alignas(32) double lanes_x[4], lanes_y[4];
+  _mm256_store_pd(lanes_x, acc_x);
+  _mm256_store_pd(lanes_y, acc_y);
+  sum_x += (lanes_x[0] + lanes_x[1]) + (lanes_x[2] + lanes_x[3]);
+  sum_y += (lanes_y[0] + lanes_y[1]) + (lanes_y[2] + lanes_y[3]);
+  sweep_plain(ax, ay, aq, k, to, sum_x, sum_y);
+}
+#endif
+
+using sweep_fn = void (*)(double, double, double, int, int, double&, double&);
+
+sweep_fn pick_sweep() {
+#ifdef QUARKWELL_AVX2_SWEEP
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return sweep_avx2;
+#endif
+  return sweep_plain;
+}
+
+// Charge forces of a on the charged slots from..to - 1, and theirs on a.
+void sweep(int a, int from, int to) {
+  static const sweep_fn run = pick_sweep();
+  if (from >= to) return;
+  double sum_x = 0, sum_y = 0;
+  run(xs[a], ys[a], charges[a], from, to, sum_x, sum_y);
+  vel_x(a) += sum_x;
+  vel_y(a) += sum_y;
+}
+
+void moved(int i) {
+  grid.moved(i);
+  if (slot[i] >= 0) {
+    cxs[slot[i]] = xs[i];
+    cys[slot[i]] = ys[i];
+  }
+}
+
+// Collision and separation of the overlapping pair (a, b), a first in the
+// list, as collide and move_from on both members with copies taken before
+// each pair of calls. The angles of the line of centres and of the motions
+// become the unit vector n from b towards a and dot products:
+// cos(phi - theta) |v| is the projection of v on the line. The separation
+// test is made with the same formula as in collide.
+void separate(int a, int b) {
+  double &avx = vel_x(a), &avy = vel_y(a);
+  double &bvx = vel_x(b), &bvy = vel_y(b);
+  const double ax = xs[a], ay = ys[a], bx = xs[b], by = ys[b];
+  const double d_now = distance(ax, ay, bx, by);
+  const double d_next = distance(ax + avx, ay + avy, bx + bvx, by + bvy);
+
+  double nx, ny;
+  if (ax == bx && ay == by) {
+    // Coincident centres: the older one goes left, the newer one right.
+    nx = std::cos(older_tie_angle);
+    ny = 0;
+  } else if (d_now > 0 && d_now < inf) {
+    nx = (ax - bx) / d_now;
+    ny = (ay - by) / d_now;
+  } else {
+    const double theta = argument(ax - bx, ay - by);
+    nx = std::cos(theta);
+    ny = std::sin(theta);
+  }
+
+  const double ra = radii[a], rb = radii[b];
+  if (!(d_next > d_now)) {
+    // Closing amount J: each member's speed towards the other, weighted by
+    // its radius, the square root of its mass.
+    const double j = (elacities[a] * elacities[b]) * (rb * (bvx * nx + bvy * ny) -
+                                                      ra * (avx * nx + avy * ny));
+    if (ra != 0) {
+      avx += (j / ra) * nx;
+      avy += (j / ra) * ny;
+    }
+    if (rb != 0) {
+      bvx -= (j / rb) * nx;
+      bvy -= (j / rb) * ny;
+    }
+  }
+
+  const double half_overlap = ((rb + ra) - d_now) / 2;
+  xs[a] = ax + nx * half_overlap;
+  ys[a] = ay + ny * half_overlap;
+  xs[b] = bx - nx * half_overlap;
+  ys[b] = by - ny * half_overlap;
+  moved(a);
+  moved(b);
+}
+
+// How far a may move from where its candidates were gathered before they
+// are gathered again: a share of its radius, with a floor for points.
+double margin_for(double radius) { return std::max(radius, 0.01); }
+}  // namespace
+
+void interact_pairs() {
+  load();
+  const int n = static_cast<int>(xs.size());
+  grid.build(xs.data(), ys.data(), radii.data(), n);
+  for (int a = 0; a < n; ++a) {
+    const bool charged = slot[a] >= 0;
+    int swept_to = charged ? slot[a] + 1 : 0;
+
+    const double margin = margin_for(radii[a]);
+    double gx = xs[a], gy = ys[a];
+    candidates.clear();
+    grid.gather(gx, gy, radii[a], margin, a + 1, candidates);
+    std::size_t k = 0;
+    while (k < candidates.size()) {
+      const int b = candidates[k++];
+      const double d = distance(xs[a], ys[a], xs[b], ys[b]);
+      const double r = radii[a] + radii[b];
+      if (!(r > d)) continue;
+      if (charged) {
+        sweep(a, swept_to, charged_from[b]);
+        swept_to = charged_from[b];  // b's own charge force, after the separation
+      }
+      separate(a, b);
+      if (!(distance(xs[a], ys[a], gx, gy) <= margin / 2)) {
+        gx = xs[a];
+        gy = ys[a];
+        candidates.clear();
+        grid.gather(gx, gy, radii[a], margin, b + 1, candidates);
+        k = 0;
+      }
+    }
+    if (charged) sweep(a, swept_to, charged_from[n]);
+  }
+  store();
+}

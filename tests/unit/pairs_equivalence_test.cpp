@@ -1,0 +1,263 @@
+// The fast pair loop against the reference loop: from seeded random states
+// both must reach the same fields, up to rounding, with the list and the
+// selection untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "physics/particle.h"
+#include "physics/tick.h"
+#include "world_fixture.h"
+
+namespace {
+// Rounding differs between the loops (dot products instead of angles, the
+// charge forces summed in another order), so fields are compared to this
+// relative tolerance, on a scale of at least 1. Non-finite values must match
+// exactly.
+constexpr double tol = 1e-9;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+bool same(double want, double got) {
+  if (std::isnan(want) || std::isnan(got)) return std::isnan(want) && std::isnan(got);
+  if (std::isinf(want) || std::isinf(got)) return want == got;
+  return std::fabs(want - got) <= tol * std::max(1.0, std::fabs(want));
+}
+
+double uniform(std::mt19937_64& g, double lo, double hi) {
+  return std::uniform_real_distribution<double>(lo, hi)(g);
+}
+
+// Appends a particle and selects it, as a right press does.
+void put(double x, double y, double vx, double vy, double mass, double charge, double elacity) {
+  particle p;
+  p.reset();
+  p.x = x;
+  p.y = y;
+  p.vel_x = vx;
+  p.vel_y = vy;
+  p.mass = mass;
+  p.charge = charge;
+  p.elacity = elacity;
+  p.charge_color();
+  p.elacity_color();
+  particles.push_back(p);
+  cur_particle = &particles.back();
+}
+
+// A particle at (x, y) with a random velocity and elacity.
+void random_at(std::mt19937_64& g, double x, double y, double mass, double charge) {
+  put(x, y, uniform(g, -0.02, 0.02), uniform(g, -0.02, 0.02), mass, charge, uniform(g, 0.5, 1));
+}
+
+double random_charge(std::mt19937_64& g) { return uniform(g, -0.01, 0.01); }
+
+// Together the scenes cover the paths of the fast loop: many overlaps per
+// particle (so a particle moves past its margin and its candidates are
+// gathered again), charged and uncharged mixes, the walls and beyond,
+// coincident centres, masses of 0 and below, discs bigger than the grid's
+// cells, positions that are not finite, and the smallest lists.
+struct scene {
+  const char* name;
+  void (*make)(std::mt19937_64&);
+};
+const scene scenes[] = {
+    {"empty", [](std::mt19937_64&) {}},
+    {"one particle", [](std::mt19937_64& g) { random_at(g, 0.1, 0.2, 0.005, 0.01); }},
+    {"overlapping clusters, uncharged",
+     [](std::mt19937_64& g) {
+       for (int c = 0; c < 4; ++c) {
+         const double cx = uniform(g, -0.8, 0.8), cy = uniform(g, -0.8, 0.8);
+         for (int i = 0; i < 30; ++i)
+           random_at(g, cx + uniform(g, -0.08, 0.08), cy + uniform(g, -0.08, 0.08),
+                     uniform(g, 0.0005, 0.003), 0);
+       }
+     }},
+    {"overlapping clusters, all charged",
+     [](std::mt19937_64& g) {
+       for (int c = 0; c < 3; ++c) {
+         const double cx = uniform(g, -0.8, 0.8), cy = uniform(g, -0.8, 0.8);
+         for (int i = 0; i < 25; ++i)
+           random_at(g, cx + uniform(g, -0.1, 0.1), cy + uniform(g, -0.1, 0.1),
+                     uniform(g, 0.0005, 0.003), random_charge(g));
+       }
+     }},
+    {"scattered, one in three charged",
+     [](std::mt19937_64& g) {
+       for (int i = 0; i < 150; ++i)
+         random_at(g, uniform(g, -1, 1), uniform(g, -1, 1), uniform(g, 0.0005, 0.01),
+                   i % 3 == 0 ? random_charge(g) : 0);
+     }},
+    {"at and beyond the walls",
+     [](std::mt19937_64& g) {
+       for (int i = 0; i < 80; ++i) {
+         const double side = i % 2 ? 1 : -1;
+         const double along = uniform(g, -1.5, 1.5), out = side * uniform(g, 0.95, 1.6);
+         if (i % 4 < 2)
+           random_at(g, out, along, 0.002, i % 5 ? 0 : random_charge(g));
+         else
+           random_at(g, along, out, 0.002, i % 5 ? 0 : random_charge(g));
+       }
+     }},
+    {"coincident centres",
+     [](std::mt19937_64& g) {
+       for (int i = 0; i < 20; ++i) {
+         const double x = uniform(g, -0.9, 0.9), y = uniform(g, -0.9, 0.9);
+         const int copies = 2 + i % 3;
+         for (int c = 0; c < copies; ++c) random_at(g, x, y, 0.003, c == 1 ? random_charge(g) : 0);
+       }
+     }},
+    {"masses of 0 and below among others",
+     [](std::mt19937_64& g) {
+       for (int i = 0; i < 60; ++i) {
+         const double mass = i % 3 == 0 ? 0 : i % 3 == 1 ? -0.002 : 0.003;
+         random_at(g, uniform(g, -0.3, 0.3), uniform(g, -0.3, 0.3), mass,
+                   i % 2 ? random_charge(g) : 0);
+       }
+       random_at(g, 0.05, 0.05, 0, 0.01);  // two points on one spot, charged
+       random_at(g, 0.05, 0.05, 0, 0.01);
+     }},
+    {"huge discs among small ones",
+     [](std::mt19937_64& g) {
+       for (int i = 0; i < 100; ++i) {
+         const double mass = i % 25 == 0 ? uniform(g, 1, 4) : 0.001;
+         random_at(g, uniform(g, -1, 1), uniform(g, -1, 1), mass, i % 4 ? 0 : random_charge(g));
+       }
+     }},
+    {"positions that are not finite",
+     [](std::mt19937_64& g) {
+       for (int i = 0; i < 40; ++i)
+         random_at(g, uniform(g, -0.2, 0.2), uniform(g, -0.2, 0.2), 0.002,
+                   i % 2 ? random_charge(g) : 0);
+       put(nan, 0, 0, 0, 0.002, 0.01, 1);
+       put(0, inf, 0, 0, 0.002, 0.01, 1);
+       put(-inf, 0.1, 0, 0, 0.002, 0, 1);
+       random_at(g, 0.01, 0.01, 0.002, 0.01);
+     }},
+};
+
+class pair_loop_equivalence : public world {
+ protected:
+  // Runs `loop` on the present world and returns the particles afterwards,
+  // then puts the world back as it was. Checks that the list keeps its
+  // elements, their order and the selection.
+  static std::vector<particle> run(void (*loop)()) {
+    const std::list<particle> saved = particles;
+    const long selected = selection_index();
+    std::vector<const particle*> before;
+    for (const particle& p : particles) before.push_back(&p);
+
+    loop();
+
+    std::vector<const particle*> after;
+    for (const particle& p : particles) after.push_back(&p);
+    EXPECT_EQ(before, after) << "the list changed";
+    EXPECT_EQ(selection_index(), selected) << "the selection changed";
+    std::vector<particle> out(particles.begin(), particles.end());
+    particles = saved;
+    cur_particle = selected >= 0 ? &*std::next(particles.begin(), selected) : nullptr;
+    return out;
+  }
+  static long selection_index() {
+    long i = 0;
+    for (const particle& p : particles) {
+      if (&p == cur_particle) return i;
+      ++i;
+    }
+    return -1;
+  }
+  static void expect_same(const std::vector<particle>& want, const std::vector<particle>& got,
+                          const std::string& what) {
+    ASSERT_EQ(want.size(), got.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const particle &w = want[i], &g = got[i];
+      const double wf[] = {w.x,      w.y,       w.vel_x,    w.vel_y,    w.mass,
+                           w.charge, w.elacity, w.color[0], w.color[1], w.color[2]};
+      const double gf[] = {g.x,      g.y,       g.vel_x,    g.vel_y,    g.mass,
+                           g.charge, g.elacity, g.color[0], g.color[1], g.color[2]};
+      for (int f = 0; f < 10; ++f)
+        EXPECT_TRUE(same(wf[f], gf[f])) << what << ": particle " << i << " field " << f
+                                        << " want " << wf[f] << " got " << gf[f];
+    }
+  }
+};
+
+TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
+  for (const scene& s : scenes) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      reset_state();
+      std::mt19937_64 g(seed);
+      s.make(g);
+      const std::vector<particle> want = run(interact_pairs_reference);
+      const std::vector<particle> got = run(interact_pairs);
+      expect_same(want, got, std::string(s.name) + ", seed " + std::to_string(seed));
+    }
+  }
+}
+
+// Whole ticks of moderate scenes: gravity, drag and walls between the pair
+// loops, so that each loop also starts from what the other left.
+TEST_F(pair_loop_equivalence, whole_ticks_on_moderate_scenes) {
+  const auto reference_ticks = [] {
+    for (int t = 0; t < 30; ++t) tick_reference(800, 800);
+  };
+  const auto fast_ticks = [] {
+    for (int t = 0; t < 30; ++t) tick(800, 800);
+  };
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    reset_state();
+    cursor_vel = 0.0002;
+    cur_cursor_x = 500;
+    cur_cursor_y = 300;
+    std::mt19937_64 g(seed);
+    for (int i = 0; i < 60; ++i)
+      random_at(g, uniform(g, -0.9, 0.9), uniform(g, -0.9, 0.9), 0.001,
+                i % 2 ? 0 : (i % 4 ? 0.005 : -0.005));
+    const std::vector<particle> want = run(reference_ticks);
+    const std::vector<particle> got = run(fast_ticks);
+    expect_same(want, got, "ticks, seed " + std::to_string(seed));
+  }
+}
+
+// p0, p1 and p2 overlap one another: p0 is separated from p1 first, then
+// (p0, p2) is tested and handled with p0 where that left it, and last
+// (p1, p2) with both where the earlier pairs left them. Written out with the
+// particle methods in that order; the other order of p0's pairs ends
+// elsewhere, so the case tells the two apart.
+TEST_F(pair_loop_equivalence, three_overlapping_particles_in_pair_order) {
+  const auto pair = [](particle& a, particle& b) {
+    const particle a1 = a, b1 = b;
+    a.collide(b1, older_tie_angle);
+    b.collide(a1, newer_tie_angle);
+    const particle a2 = a, b2 = b;
+    a.move_from(b2, older_tie_angle);
+    b.move_from(a2, newer_tie_angle);
+    const particle a3 = a, b3 = b;
+    a.magnetic_effect(b3);
+    b.magnetic_effect(a3);
+  };
+  put(0, 0, 0.01, 0, 0.005, 0.005, 1);
+  put(0.1, 0, -0.01, 0.002, 0.005, -0.005, 1);
+  put(0.05, 0.06, 0, -0.01, 0.005, 0.005, 0.9);
+  std::vector<particle> in(particles.begin(), particles.end());
+
+  std::vector<particle> want = in;
+  pair(want[0], want[1]);
+  pair(want[0], want[2]);
+  pair(want[1], want[2]);
+  std::vector<particle> other_order = in;
+  pair(other_order[0], other_order[2]);
+  pair(other_order[0], other_order[1]);
+  pair(other_order[1], other_order[2]);
+  ASSERT_FALSE(same(want[0].x, other_order[0].x) && same(want[0].y, other_order[0].y));
+
+  expect_same(want, run(interact_pairs), "fast loop");
+  expect_same(want, run(interact_pairs_reference), "reference loop");
+}
+}  // namespace
