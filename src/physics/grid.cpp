@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // The grid covers the world square; centres outside it are filed in the
@@ -32,29 +33,47 @@ int overlap_grid::cell_of(double px, double py) const {
   return column(py) * side_ + column(px);
 }
 
-void overlap_grid::link(int i, int cell) {
+void overlap_grid::add(int i, int cell) {
   cell_[i] = cell;
-  prev_[i] = -1;
   if (cell < 0) return;
-  next_[i] = head_[cell];
-  if (next_[i] >= 0) prev_[next_[i]] = i;
-  head_[cell] = i;
+  if (count_[cell] == capacity_) {
+    // A full cell: file everything again with room for twice as many.
+    file_all(2 * capacity_);
+    return;
+  }
+  place_[i] = count_[cell]++;
+  entries_[static_cast<std::size_t>(cell) * capacity_ + place_[i]] = {x_[i], y_[i], r_[i], i};
 }
 
-void overlap_grid::unlink(int i) {
+void overlap_grid::remove(int i) {
   const int cell = cell_[i];
   if (cell < 0) return;
-  if (prev_[i] >= 0)
-    next_[prev_[i]] = next_[i];
-  else
-    head_[cell] = next_[i];
-  if (next_[i] >= 0) prev_[next_[i]] = prev_[i];
+  entry* first = &entries_[static_cast<std::size_t>(cell) * capacity_];
+  const entry last = first[--count_[cell]];
+  first[place_[i]] = last;
+  place_[last.index] = place_[i];
+  cell_[i] = -1;
+}
+
+void overlap_grid::file_all(int capacity) {
+  capacity_ = capacity;
+  entries_.resize(static_cast<std::size_t>(side_) * side_ * capacity_);
+  count_.assign(static_cast<std::size_t>(side_) * side_, 0);
+  for (int i = live_from_; i < n_; ++i) {
+    if (r_[i] > small_radius_)
+      cell_[i] = -1;
+    else
+      add(i, cell_of(x_[i], y_[i]));
+    if (capacity_ != capacity) return;  // grew and filed everything already
+  }
 }
 
 void overlap_grid::build(const double* x, const double* y, const double* r, int n) {
   x_ = x;
   y_ = y;
   r_ = r;
+  n_ = n;
+  live_from_ = 0;
   // Cells at least as wide as nearly every disc, and not many more cells
   // than particles, so a query looks at a few cells of a few particles.
   small_radius_ = 0;
@@ -69,46 +88,63 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   side_ = static_cast<int>(std::max(1.0, std::min(wanted, limit)));
   cell_size_ = world_size / side_;
 
-  head_.assign(static_cast<std::size_t>(side_) * side_, -1);
-  next_.resize(n);
-  prev_.resize(n);
   cell_.resize(n);
+  place_.resize(n);
+  bits_.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
   big_.clear();
-  for (int i = 0; i < n; ++i) {
-    if (r[i] > small_radius_) {
-      cell_[i] = -1;
-      big_.push_back(i);
-    } else {
-      link(i, cell_of(x[i], y[i]));
-    }
-  }
+  for (int i = 0; i < n; ++i)
+    if (r[i] > small_radius_) big_.push_back(i);
+  // Room for twice the mean load; a crowded cell makes room itself.
+  file_all(2 * (n / (side_ * side_)) + 8);
 }
 
 void overlap_grid::moved(int i) {
   if (r_[i] > small_radius_) return;
   const int cell = cell_of(x_[i], y_[i]);
-  if (cell == cell_[i]) return;
-  unlink(i);
-  link(i, cell);
+  if (cell >= 0 && cell == cell_[i]) {
+    entry& e = entries_[static_cast<std::size_t>(cell) * capacity_ + place_[i]];
+    e.x = x_[i];
+    e.y = y_[i];
+    return;
+  }
+  remove(i);
+  add(i, cell);
+}
+
+void overlap_grid::retire(int i) {
+  remove(i);
+  live_from_ = i + 1;
 }
 
 void overlap_grid::gather(double px, double py, double reach, double margin, int first,
-                          std::vector<int>& out) const {
-  const std::size_t start = out.size();
+                          std::vector<int>& out) {
   if (std::isnan(px) || std::isnan(py)) return;
+  // The finds are marked in a bit set and read back in index order, which
+  // costs less than sorting them; the marking has no branch to mispredict.
+  int lowest = n_, highest = -1;
+  const auto mark = [&](int j, bool found) {
+    bits_[static_cast<std::size_t>(j) >> 6] |= static_cast<std::uint64_t>(found) << (j & 63);
+    lowest = found && j < lowest ? j : lowest;
+    highest = found && j > highest ? j : highest;
+  };
   // A small particle that overlaps lies with its centre in this box.
   const double box = reach + small_radius_ + margin;
   const int x0 = column(px - box), x1 = column(px + box);
   const int y0 = column(py - box), y1 = column(py + box);
   for (int cy = y0; cy <= y1; ++cy) {
     for (int cx = x0; cx <= x1; ++cx) {
-      for (int j = head_[cy * side_ + cx]; j >= 0; j = next_[j]) {
-        if (j >= first && within(x_[j] - px, y_[j] - py, reach + r_[j] + margin)) out.push_back(j);
-      }
+      const int cell = cy * side_ + cx;
+      const entry* e = &entries_[static_cast<std::size_t>(cell) * capacity_];
+      for (const entry* end = e + count_[cell]; e != end; ++e)
+        mark(e->index, e->index >= first && within(e->x - px, e->y - py, reach + e->r + margin));
     }
   }
-  for (auto it = std::lower_bound(big_.begin(), big_.end(), first); it != big_.end(); ++it) {
-    if (within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin)) out.push_back(*it);
+  for (auto it = std::lower_bound(big_.begin(), big_.end(), first); it != big_.end(); ++it)
+    mark(*it, within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin));
+  if (highest < 0) return;
+  for (int w = lowest >> 6; w <= highest >> 6; ++w) {
+    for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
+      out.push_back(w * 64 + __builtin_ctzll(word));
+    bits_[w] = 0;
   }
-  std::sort(out.begin() + static_cast<long>(start), out.end());
 }

@@ -3,6 +3,7 @@
 // change of a centre, so a query always sees the present positions.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class overlap_grid {
@@ -12,26 +13,41 @@ class overlap_grid {
   void build(const double* x, const double* y, const double* r, int n);
   // Particle i now has its centre at (x[i], y[i]).
   void moved(int i);
+  // Particles 0 to i are not looked for any more and do not move again.
+  // Called with i ascending; the cells then hold fewer particles to pass.
+  void retire(int i);
   // Appends, in ascending order, every particle after `first - 1` whose disc
   // overlaps the disc of radius `reach` around (px, py) or comes within
   // `margin` of it. Particles whose centre is not a number are never found.
   void gather(double px, double py, double reach, double margin, int first,
-              std::vector<int>& out) const;
+              std::vector<int>& out);
 
  private:
+  // A particle as filed in its cell: a copy of its centre and radius, kept
+  // up to date, so that a query reads cells as contiguous memory.
+  struct entry {
+    double x, y, r;
+    int index;
+  };
   int cell_of(double px, double py) const;
   int column(double v) const;
-  void link(int i, int cell);
-  void unlink(int i);
+  void file_all(int capacity);
+  void add(int i, int cell);
+  void remove(int i);
 
   const double *x_ = nullptr, *y_ = nullptr, *r_ = nullptr;
-  int side_ = 1;            // cells along each axis
-  double cell_size_ = 2;    // world units
-  double small_radius_ = 0; // largest radius of a particle kept in the cells
-  std::vector<int> head_;   // first particle of each cell, or -1
-  // Doubly linked lists through the cells; cell_[i] is -1 for a particle
-  // kept in no cell (a big one, or one whose centre is not a number).
-  std::vector<int> next_, prev_, cell_;
+  int n_ = 0;
+  int live_from_ = 0;  // particles before this one are retired
+  int side_ = 1;             // cells along each axis
+  double cell_size_ = 2;     // world units
+  double small_radius_ = 0;  // largest radius of a particle kept in the cells
+  int capacity_ = 0;         // entries per cell
+  std::vector<entry> entries_;  // capacity_ entries for each cell
+  std::vector<int> count_;      // entries in use in each cell
+  // Per particle: its cell, or -1 when it is kept in no cell (a big one, or
+  // one whose centre is not a number), and its place in that cell.
+  std::vector<int> cell_, place_;
   std::vector<int> big_;  // particles too big for the cells, ascending
   std::vector<double> scratch_;
+  std::vector<std::uint64_t> bits_;  // one per particle, all clear between queries
 };

@@ -236,6 +236,15 @@ void separate(int a, int b) {
   moved(b);
 }
 
+// True if centres (dx, dy) apart are certainly farther apart than r, so that
+// the overlap test, made exactly as in the reference, would fail; it saves
+// the square root for most candidates. Tiny radii, whose square loses
+// precision, always take the exact test.
+bool clearly_apart(double dx, double dy, double r) {
+  const double r2 = r * r;
+  return r2 > 1e-200 && !(dx * dx + dy * dy < r2 * (1 + 1e-6));
+}
+
 // How far a may move from where its candidates were gathered before they
 // are gathered again: a share of its radius, with a floor for points.
 double margin_for(double radius) { return std::max(radius, 0.01); }
@@ -256,9 +265,9 @@ void interact_pairs() {
     std::size_t k = 0;
     while (k < candidates.size()) {
       const int b = candidates[k++];
-      const double d = distance(xs[a], ys[a], xs[b], ys[b]);
       const double r = radii[a] + radii[b];
-      if (!(r > d)) continue;
+      if (clearly_apart(xs[a] - xs[b], ys[a] - ys[b], r)) continue;
+      if (!(r > distance(xs[a], ys[a], xs[b], ys[b]))) continue;
       if (charged) {
         sweep(a, swept_to, charged_from[b]);
         swept_to = charged_from[b];  // b's own charge force, after the separation
@@ -273,6 +282,7 @@ void interact_pairs() {
       }
     }
     if (charged) sweep(a, swept_to, charged_from[n]);
+    grid.retire(a);
   }
   store();
 }

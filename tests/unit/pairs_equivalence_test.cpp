@@ -61,7 +61,7 @@ double random_charge(std::mt19937_64& g) { return uniform(g, -0.01, 0.01); }
 // Together the scenes cover the paths of the fast loop: many overlaps per
 // particle (so a particle moves past its margin and its candidates are
 // gathered again), charged and uncharged mixes, the walls and beyond,
-// coincident centres, masses of 0 and below, discs bigger than the grid's
+// discs that just touch, coincident centres, masses of 0 and below, discs bigger than the grid's
 // cells, positions that are not finite, and the smallest lists.
 struct scene {
   const char* name;
@@ -104,6 +104,13 @@ const scene scenes[] = {
          else
            random_at(g, along, out, 0.002, i % 5 ? 0 : random_charge(g));
        }
+     }},
+    {"discs that just touch",
+     [](std::mt19937_64& g) {
+       // Radius 0.125 exactly: centres 0.25 apart touch and do not overlap.
+       for (int i = 0; i < 8; ++i)
+         for (int j = 0; j < 8; ++j)
+           random_at(g, -0.875 + 0.25 * i, -0.875 + 0.25 * j, 0.015625, (i + j) % 3 ? 0 : 0.001);
      }},
     {"coincident centres",
      [](std::mt19937_64& g) {

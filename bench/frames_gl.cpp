@@ -1,0 +1,70 @@
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/state.h"
+#include "frames.h"
+#include "render/scene.h"
+#include "scenes.h"
+
+namespace {
+void no_display() {}
+
+// The program's two windows, as its start-up makes them.
+void open_windows() {
+  int argc = 1;
+  char name[] = "quarkwell-bench";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitWindowSize(width, height);
+  glutInitWindowPosition(10, 10);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
+  DRAW_WINDOW = glutCreateWindow("Quarkwell");
+  glutDisplayFunc(no_display);
+  glutInitWindowSize(300, bar_height);
+  glutInitWindowPosition(width + 20, 10);
+  glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
+  BAR_WINDOW = glutCreateWindow("Tardomere");
+  glutDisplayFunc(no_display);
+  glutSetWindow(DRAW_WINDOW);
+  glClearColor(1, 1, 1, 1);
+  // Let the windows be mapped before anything is timed.
+  for (int i = 0; i < 20; ++i) glutMainLoopEvent();
+  glutSetWindow(DRAW_WINDOW);
+}
+
+// Best milliseconds per frame over several runs of `frames` frames; the
+// renderer is drained at the end of each run so that its work is counted.
+double best_ms_per_frame(int frames, int runs) {
+  double best = 1e300;
+  for (int r = 0; r <= runs; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames; ++f) draw();
+    glFinish();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (r > 0) best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
+  }
+  return best;
+}
+}  // namespace
+
+void frame_table(const std::vector<int>& counts, bool quick) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::printf("\nframe: skipped, no DISPLAY (run under xvfb-run -a)\n");
+    return;
+  }
+  open_windows();
+  std::printf("\n%-6s %9s %12s %9s\n", "frame", "particles", "ms/frame", "us/disc");
+  for (int n : counts) {
+    make_scene(scene_kind::gas, n);
+    const double ms = best_ms_per_frame(quick ? 2 : std::max(10, 20000 / n), quick ? 1 : 5);
+    std::printf("%-6s %9d %12.3f %9.3f\n", "gas", n, ms, ms * 1e3 / n);
+    std::fflush(stdout);
+  }
+  glutDestroyWindow(BAR_WINDOW);
+  glutDestroyWindow(DRAW_WINDOW);
+}

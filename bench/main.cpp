@@ -1,0 +1,76 @@
+// quarkwell-bench: the tick on fixed, seeded scenes at several particle
+// counts, the program's tick and the straightforward one side by side, then
+// the cost of one frame of the scene view. Each measurement is a warm-up
+// run and then several runs from the same starting state, keeping the best.
+//
+//   quarkwell-bench           the full table
+//   quarkwell-bench --quick   a few seconds: smaller counts, one short run
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <vector>
+
+#include "app/state.h"
+#include "frames.h"
+#include "physics/tick.h"
+#include "scenes.h"
+
+namespace {
+struct plan {
+  int count;
+  int fast_ticks;       // ticks per run of the program's tick
+  int reference_ticks;  // ticks per run of the straightforward tick; 0 skips it
+};
+
+// Best milliseconds per tick over `runs` runs of `ticks` ticks, each run
+// starting from `start`; one more run before them warms caches and buffers.
+double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& start, int ticks,
+                        int runs) {
+  double best = 1e300;
+  for (int r = 0; r <= runs; ++r) {
+    particles = start;
+    cur_particle = &particles.back();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int t = 0; t < ticks; ++t) run_tick(width, height);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (r > 0) best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / ticks);
+  }
+  return best;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const std::vector<plan> plans =
+      quick ? std::vector<plan>{{250, 2, 1}, {1000, 2, 0}}
+            : std::vector<plan>{{250, 200, 10}, {1000, 50, 2}, {4000, 10, 1}, {16000, 4, 0}};
+  const int runs = quick ? 1 : 5;
+  const int reference_runs = quick ? 1 : 3;
+
+  std::printf("%-6s %9s %12s %9s %12s %9s %9s\n", "scene", "particles", "tick ms", "ns/pair",
+              "plain ms", "ns/pair", "speed-up");
+  for (scene_kind kind : {scene_kind::pile, scene_kind::gas, scene_kind::mixed}) {
+    for (const plan& p : plans) {
+      make_scene(kind, p.count);
+      const std::list<particle> start = particles;
+      const double pairs = 0.5 * p.count * (p.count - 1);
+      const double fast = best_ms_per_tick(tick, start, p.fast_ticks, runs);
+      std::printf("%-6s %9d %12.3f %9.3f", scene_name(kind), p.count, fast, fast * 1e6 / pairs);
+      if (p.reference_ticks > 0) {
+        const double plain = best_ms_per_tick(tick_reference, start, p.reference_ticks, reference_runs);
+        std::printf(" %12.3f %9.3f %8.0fx\n", plain, plain * 1e6 / pairs, plain / fast);
+      } else {
+        std::printf(" %12s %9s %9s\n", "skipped", "-", "-");
+      }
+      std::fflush(stdout);
+    }
+  }
+  if (!quick) std::printf("(plain: the straightforward tick; skipped where a run would take minutes)\n");
+
+  std::vector<int> counts;
+  for (const plan& p : plans) counts.push_back(p.count);
+  frame_table(counts, quick);
+  return 0;
+}
