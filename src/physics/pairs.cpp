@@ -21,7 +21,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define QUARKWELL_AVX2_SWEEP 1
+#define QUARKWELL_X86_SWEEPS 1
 #endif
 
 namespace {
@@ -103,15 +103,67 @@ void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_
   for (int k = from; k < to; ++k) charge_one(ax, ay, aq, k, sum_x, sum_y);
 }
 
-#ifdef QUARKWELL_AVX2_SWEEP
-// The same, four charged particles at a time. 1/d comes from the processor's
-// single-precision estimate refined by two Newton steps (12 bits, then 24,
-// then past double precision with a third-order step), which is much
-// cheaper than a square root and a division. Where the estimate cannot be
-// made (d² out of the float range, 0, infinite or not a number) the four
-// go through charge_one.
+#ifdef QUARKWELL_X86_SWEEPS
+// The same, several charged particles at a time. 1/d comes from the
+// processor's estimate refined by Newton steps, which is much cheaper than a
+// square root and a division: with y near 1/d and e = 1 - d² y², the steps
+// y (1 + e/2) and y (1 + e/2 + 3e²/8) multiply the number of correct bits
+// by two and by three. Lanes where the estimate cannot be made (d² of 0,
+// out of range, infinite or not a number) go through charge_one.
+
+// AVX-512: eight at a time from a 14-bit estimate, to 42 bits and then past
+// double precision. The last few are done under a mask.
+__attribute__((target("avx512f"))) void sweep_avx512(double ax, double ay, double aq, int from,
+                                                     int to, double& sum_x, double& sum_y) {
+  const double *cx = cxs.data(), *cy = cys.data(), *cq = cqs.data();
+  double *cvx = cvxs.data(), *cvy = cvys.data();
+  const __m512d pax = _mm512_set1_pd(ax), pay = _mm512_set1_pd(ay), paq = _mm512_set1_pd(aq);
+  const __m512d lo = _mm512_set1_pd(0x1p-500), hi = _mm512_set1_pd(0x1p500);
+  const __m512d one = _mm512_set1_pd(1), half = _mm512_set1_pd(0.5);
+  const __m512d three_eighths = _mm512_set1_pd(0.375), infinity = _mm512_set1_pd(inf);
+  __m512d acc_x = _mm512_setzero_pd(), acc_y = _mm512_setzero_pd();
+  for (int k = from; k < to; k += 8) {
+    const __mmask8 lanes = to - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (to - k)) - 1);
+    const __m512d dx = _mm512_sub_pd(pax, _mm512_maskz_loadu_pd(lanes, cx + k));
+    const __m512d dy = _mm512_sub_pd(pay, _mm512_maskz_loadu_pd(lanes, cy + k));
+    const __m512d d2 = _mm512_fmadd_pd(dx, dx, _mm512_mul_pd(dy, dy));
+    const __mmask8 usable =
+        _mm512_cmp_pd_mask(d2, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(d2, hi, _CMP_LE_OQ);
+    if ((usable & lanes) != lanes) {
+      for (int l = k; l < std::min(k + 8, to); ++l) charge_one(ax, ay, aq, l, sum_x, sum_y);
+      continue;
+    }
+    __m512d y = _mm512_maskz_rsqrt14_pd(0xff, d2);
+    __m512d e = _mm512_fnmadd_pd(_mm512_mul_pd(d2, y), y, one);
+    y = _mm512_fmadd_pd(_mm512_mul_pd(y, e), _mm512_fmadd_pd(e, three_eighths, half), y);
+    e = _mm512_fnmadd_pd(_mm512_mul_pd(d2, y), y, one);
+    y = _mm512_fmadd_pd(_mm512_mul_pd(y, e), half, y);
+
+    const __m512d f = _mm512_mul_pd(_mm512_mul_pd(paq, _mm512_maskz_loadu_pd(lanes, cq + k)),
+                                    _mm512_mul_pd(y, y));
+    const __mmask8 acts = lanes & _mm512_cmp_pd_mask(_mm512_abs_pd(f), infinity, _CMP_LT_OQ);
+    const __m512d fx = _mm512_maskz_mul_pd(acts, f, _mm512_mul_pd(dx, y));
+    const __m512d fy = _mm512_maskz_mul_pd(acts, f, _mm512_mul_pd(dy, y));
+    acc_x = _mm512_add_pd(acc_x, fx);
+    acc_y = _mm512_add_pd(acc_y, fy);
+    _mm512_mask_storeu_pd(cvx + k, lanes, _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, cvx + k), fx));
+    _mm512_mask_storeu_pd(cvy + k, lanes, _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, cvy + k), fy));
+  }
+  alignas(64) double lanes_x[8], lanes_y[8];
+  _mm512_store_pd(lanes_x, acc_x);
+  _mm512_store_pd(lanes_y, acc_y);
+  for (int l = 0; l < 8; ++l) {
+    sum_x += lanes_x[l];
+    sum_y += lanes_y[l];
+  }
+}
+
+// AVX2: four at a time from the 12-bit single-precision estimate, to 24
+// bits and then past double precision; the last few go through charge_one.
 __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double aq, int from,
                                                     int to, double& sum_x, double& sum_y) {
+  const double *cx = cxs.data(), *cy = cys.data(), *cq = cqs.data();
+  double *cvx = cvxs.data(), *cvy = cvys.data();
   const __m256d pax = _mm256_set1_pd(ax), pay = _mm256_set1_pd(ay), paq = _mm256_set1_pd(aq);
   const __m256d lo = _mm256_set1_pd(0x1p-100), hi = _mm256_set1_pd(0x1p100);
   const __m256d one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
@@ -121,8 +173,8 @@ __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double
   __m256d acc_x = _mm256_setzero_pd(), acc_y = _mm256_setzero_pd();
   int k = from;
   for (; k + 4 <= to; k += 4) {
-    const __m256d dx = _mm256_sub_pd(pax, _mm256_loadu_pd(&cxs[k]));
-    const __m256d dy = _mm256_sub_pd(pay, _mm256_loadu_pd(&cys[k]));
+    const __m256d dx = _mm256_sub_pd(pax, _mm256_loadu_pd(cx + k));
+    const __m256d dy = _mm256_sub_pd(pay, _mm256_loadu_pd(cy + k));
     const __m256d d2 = _mm256_fmadd_pd(dx, dx, _mm256_mul_pd(dy, dy));
     const __m256d usable =
         _mm256_and_pd(_mm256_cmp_pd(d2, lo, _CMP_GE_OQ), _mm256_cmp_pd(d2, hi, _CMP_LE_OQ));
@@ -130,23 +182,21 @@ __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double
       for (int l = k; l < k + 4; ++l) charge_one(ax, ay, aq, l, sum_x, sum_y);
       continue;
     }
-    // y = 1/d: e = 1 - d² y² is the relative error of y², and
-    // y (1 + e/2) and y (1 + e/2 + 3e²/8) are the second and third order steps.
     __m256d y = _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(d2)));
     __m256d e = _mm256_fnmadd_pd(_mm256_mul_pd(d2, y), y, one);
     y = _mm256_fmadd_pd(_mm256_mul_pd(y, e), half, y);
     e = _mm256_fnmadd_pd(_mm256_mul_pd(d2, y), y, one);
     y = _mm256_fmadd_pd(_mm256_mul_pd(y, e), _mm256_fmadd_pd(e, three_eighths, half), y);
 
-    const __m256d f = _mm256_mul_pd(_mm256_mul_pd(paq, _mm256_loadu_pd(&cqs[k])),
-                                    _mm256_mul_pd(y, y));
+    const __m256d f =
+        _mm256_mul_pd(_mm256_mul_pd(paq, _mm256_loadu_pd(cq + k)), _mm256_mul_pd(y, y));
     const __m256d finite = _mm256_cmp_pd(_mm256_and_pd(f, magnitude_bits), infinity, _CMP_LT_OQ);
     const __m256d fx = _mm256_and_pd(finite, _mm256_mul_pd(f, _mm256_mul_pd(dx, y)));
     const __m256d fy = _mm256_and_pd(finite, _mm256_mul_pd(f, _mm256_mul_pd(dy, y)));
     acc_x = _mm256_add_pd(acc_x, fx);
     acc_y = _mm256_add_pd(acc_y, fy);
-    _mm256_storeu_pd(&cvxs[k], _mm256_sub_pd(_mm256_loadu_pd(&cvxs[k]), fx));
-    _mm256_storeu_pd(&cvys[k], _mm256_sub_pd(_mm256_loadu_pd(&cvys[k]), fy));
+    _mm256_storeu_pd(cvx + k, _mm256_sub_pd(_mm256_loadu_pd(cvx + k), fx));
+    _mm256_storeu_pd(cvy + k, _mm256_sub_pd(_mm256_loadu_pd(cvy + k), fy));
   }
   alignas(32) double lanes_x[4], lanes_y[4];
   _mm256_store_pd(lanes_x, acc_x);
@@ -160,7 +210,8 @@ __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double
 using sweep_fn = void (*)(double, double, double, int, int, double&, double&);
 
 sweep_fn pick_sweep() {
-#ifdef QUARKWELL_AVX2_SWEEP
+#ifdef QUARKWELL_X86_SWEEPS
+  if (__builtin_cpu_supports("avx512f")) return sweep_avx512;
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return sweep_avx2;
 #endif
   return sweep_plain;
