@@ -13,6 +13,9 @@ constexpr int max_side = 256;
 // Share of the particles, by radius, that the cells are sized for; the
 // rest are few and big and are tested against every query.
 constexpr double small_share = 0.99;
+// Particles per cell at least, on average: fewer, larger cells keep a query's
+// cells in fewer cache lines.
+constexpr double cell_load = 2;
 
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
@@ -74,8 +77,8 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   r_ = r;
   n_ = n;
   live_from_ = 0;
-  // Cells at least as wide as nearly every disc, and not many more cells
-  // than particles, so a query looks at a few cells of a few particles.
+  // Cells as wide as nearly every disc's diameter, and fewer cells than
+  // particles, so a query looks at a few cells of a few particles.
   small_radius_ = 0;
   if (n > 0) {
     scratch_.assign(r, r + n);
@@ -83,8 +86,8 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
     std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<long>(k), scratch_.end());
     small_radius_ = scratch_[k];
   }
-  const double limit = std::min<double>(max_side, std::ceil(2 * std::sqrt(n)) + 1);
-  const double wanted = small_radius_ > 0 ? std::ceil(world_size / small_radius_) : limit;
+  const double limit = std::min<double>(max_side, std::ceil(std::sqrt(n / cell_load)));
+  const double wanted = small_radius_ > 0 ? std::ceil(world_size / (2 * small_radius_)) : limit;
   side_ = static_cast<int>(std::max(1.0, std::min(wanted, limit)));
   cell_size_ = world_size / side_;
 
@@ -94,8 +97,8 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   big_.clear();
   for (int i = 0; i < n; ++i)
     if (r[i] > small_radius_) big_.push_back(i);
-  // Room for twice the mean load; a crowded cell makes room itself.
-  file_all(2 * (n / (side_ * side_)) + 8);
+  // Room for twice the mean load, or what crowded cells needed before.
+  file_all(std::max(capacity_, 2 * (n / (side_ * side_)) + 8));
 }
 
 void overlap_grid::moved(int i) {

@@ -297,8 +297,9 @@ bool clearly_apart(double dx, double dy, double r) {
 }
 
 // How far a may move from where its candidates were gathered before they
-// are gathered again: a share of its radius, with a floor for points.
-double margin_for(double radius) { return std::max(radius, 0.01); }
+// are gathered again: twice its radius (a wide net costs less than casting
+// it often), with a floor for points.
+double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 }  // namespace
 
 void interact_pairs() {
