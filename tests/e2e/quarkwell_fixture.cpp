@@ -1,0 +1,60 @@
+#include "quarkwell_fixture.h"
+
+void quarkwell_test::SetUp() {
+  app_ = x_.launch(QUARKWELL_PATH);
+  draw_ = x_.wait_window("Quarkwell", seconds(5));
+  bar_ = x_.wait_window("Tardomere", seconds(5));
+  ASSERT_NE(draw_, None) << "no window titled Quarkwell";
+  ASSERT_NE(bar_, None) << "no window titled Tardomere";
+  // The windows are mapped before their first frame: wait for the white
+  // ground. Not asserted here; the tests look at the pixels themselves.
+  xharness::wait_until([&] {
+    const xharness::image s = scene();
+    return s.width > 0 && s.at(0, 0) == xharness::white;
+  }, seconds(5));
+  // Without a window manager the keyboard follows the pointer.
+  point_at(790, 790);
+}
+
+xharness::image quarkwell_test::scene() const { return x_.capture(draw_).value_or(xharness::image{}); }
+
+xharness::image quarkwell_test::bar_pixels() const {
+  return x_.capture(bar_).value_or(xharness::image{});
+}
+
+std::vector<scene_reader::disc> quarkwell_test::wait_discs(
+    const std::function<bool(const std::vector<scene_reader::disc>&)>& done,
+    milliseconds limit) const {
+  std::vector<scene_reader::disc> discs;
+  xharness::wait_until(
+      [&] {
+        discs = scene_reader::find_discs(scene());
+        return done(discs);
+      },
+      limit);
+  return discs;
+}
+
+panel_reader::table quarkwell_test::wait_table(
+    const std::function<bool(const panel_reader::table&)>& done, milliseconds limit) {
+  if (!glyphs_) glyphs_ = panel_reader::glyphs::capture(x_, GLYPH_PROBE_PATH);
+  panel_reader::table t;
+  xharness::wait_until(
+      [&] {
+        const xharness::image img = bar_pixels();
+        if (img.width == 0) return false;
+        t = panel_reader::read_table(*glyphs_, img);
+        return done(t);
+      },
+      limit);
+  return t;
+}
+
+void quarkwell_test::press(KeySym sym, int times) const {
+  for (int i = 0; i < times; ++i) x_.type_key(sym);
+}
+
+void quarkwell_test::stop_gravity() const {
+  type("g");
+  press(XK_Up, 5);
+}
