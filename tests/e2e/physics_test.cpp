@@ -29,20 +29,23 @@ TEST_F(quarkwell_test, FirstParticleFallsAndThenBouncesInTheLowerHalf) {
   // first fall (1.3 s) has left behind even on a slow machine.
   std::this_thread::sleep_until(start + seconds(2));
   int samples = 0;
-  double highest = 800, lowest = 0;
+  double highest = 800, lowest = 0, left = 800, right = 0;
   while (std::chrono::steady_clock::now() < start + seconds(3)) {
     const std::optional<disc> p = only_disc(scene_reader::find_discs(scene()));
     ASSERT_TRUE(p) << "one disc";
-    EXPECT_GT(p->cy, 450) << "in the lower half";
-    EXPECT_LT(p->cy, 773) << "held inside the floor";
-    EXPECT_NEAR(p->cx, 399.5, 1.0);
     highest = std::min(highest, p->cy);
     lowest = std::max(lowest, p->cy);
+    left = std::min(left, p->cx);
+    right = std::max(right, p->cx);
     ++samples;
     std::this_thread::sleep_for(milliseconds(20));
   }
-  EXPECT_GT(samples, 10);
+  ASSERT_GT(samples, 10);
+  EXPECT_GT(highest, 450) << "always in the lower half";
+  EXPECT_LT(lowest, 773) << "held inside the floor";
   EXPECT_GT(lowest - highest, 20) << "still bouncing, not stuck";
+  EXPECT_NEAR(left, 399.5, 1.0) << "straight up and down";
+  EXPECT_NEAR(right, 399.5, 1.0) << "straight up and down";
 }
 
 }  // namespace

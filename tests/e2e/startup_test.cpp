@@ -63,6 +63,7 @@ TEST_P(close_test, EndsTheProgramWithStatusZero) {
   EXPECT_EQ(app_.wait_exit(seconds(5)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherWindow, close_test, ::testing::Values("Quarkwell", "Tardomere"));
+INSTANTIATE_TEST_SUITE_P(EitherWindow, close_test, ::testing::Values("Quarkwell", "Tardomere"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
