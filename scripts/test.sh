@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarkwell and runs every test: unit and
 # end-to-end tests, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero if any fails.
+# UndefinedBehaviorSanitizer, then a short fuzzing run. Exits non-zero if any
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,3 +19,6 @@ cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DQUARKWELL_APP=OFF >/dev/n
 cmake --build build-sanitize -j "$jobs" --target quarkwell_unit_tests
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
+
+echo "== fuzzing the core for 60 seconds"
+scripts/fuzz.sh 60

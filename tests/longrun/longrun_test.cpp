@@ -1,0 +1,311 @@
+// The real program under random real input for a while: keys of every kind,
+// arrows, clicks of buttons 1 to 7 anywhere on the screen, pointer motion
+// and window resizes down to 1 by 1. Afterwards it must still run, still
+// repaint and answer the mouse and the keyboard, its memory must not have
+// kept growing, and closing it must end it with status 0.
+//
+// The run lasts QUARKWELL_LONGRUN_SECONDS seconds (default 40);
+// QUARKWELL_LONGRUN_SEED repeats the input of an earlier run (the seed is
+// printed).
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_session.h"
+
+namespace {
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using steady = std::chrono::steady_clock;
+
+long env_number(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+// Resident memory of a process in KiB, or -1 if it is gone.
+long rss_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// The letters the program acts on come up more often than other characters.
+const std::string command_keys = "vgmcwfeadrz ";
+const KeySym arrows[] = {XK_Left, XK_Up, XK_Right, XK_Down};
+const KeySym named_keys[] = {
+    XK_F1,     XK_F2,     XK_F3,     XK_F4,      XK_F5,        XK_F6,       XK_F7,
+    XK_F8,     XK_F9,     XK_F10,    XK_F11,     XK_F12,       XK_Home,     XK_End,
+    XK_Prior,  XK_Next,   XK_Insert, XK_Delete,  XK_Escape,    XK_Return,   XK_Tab,
+    XK_BackSpace, XK_KP_Enter, XK_KP_Left, XK_KP_Up, XK_KP_Home, XK_KP_5, XK_Menu};
+const KeySym modifiers[] = {XK_Shift_L, XK_Shift_R, XK_Control_L,
+                            XK_Control_R, XK_Alt_L, XK_Alt_R};
+
+class random_input {
+ public:
+  random_input(const xharness::x_session& x, Window draw, Window bar, unsigned seed)
+      : x_(x), draw_(draw), bar_(bar), rng_(seed) {}
+
+  // One random event, logged.
+  void step() {
+    ++events_;
+    const int kind = pick(100);
+    if (kind < 22) {
+      type_char(pick(4) == 0 ? static_cast<char>(' ' + pick(95))
+                             : command_keys[pick(static_cast<int>(command_keys.size()))]);
+    } else if (kind < 45) {
+      const KeySym k = arrows[pick(4)];
+      log("arrow " + std::to_string(k));
+      x_.type_key(k);
+    } else if (kind < 50) {
+      const KeySym k = named_keys[pick(std::size(named_keys))];
+      log("key " + std::to_string(k));
+      x_.type_key(k);
+    } else if (kind < 54) {
+      // A modifier held around another key: control characters, Alt
+      // combinations and shifted letters.
+      const KeySym m = modifiers[pick(std::size(modifiers))];
+      log("modifier " + std::to_string(m));
+      x_.press_key(m);
+      if (pick(2) == 0)
+        type_char(static_cast<char>(' ' + pick(95)));
+      else
+        x_.type_key(arrows[pick(4)]);
+      x_.release_key(m);
+    } else if (kind < 58) {
+      // Any key code at all; lock keys among them latch, see settle().
+      const unsigned code = 8 + static_cast<unsigned>(pick(248));
+      log("keycode " + std::to_string(code));
+      XTestFakeKeyEvent(x_.display(), code, True, CurrentTime);
+      XTestFakeKeyEvent(x_.display(), code, False, CurrentTime);
+      XSync(x_.display(), False);
+    } else if (kind < 78) {
+      move_somewhere();
+    } else if (kind < 96) {
+      // A press, sometimes a drag, then the release, of any of buttons 1-7.
+      const unsigned button = 1 + static_cast<unsigned>(pick(7));
+      move_somewhere();
+      log("button " + std::to_string(button));
+      if (button == xharness::button_right && pointer_in_draw_) ++right_presses_;
+      x_.press_button(button);
+      for (int i = pick(3); i > 0; --i) move_somewhere();
+      x_.release_button(button);
+    } else {
+      resize();
+    }
+  }
+
+  // Undoes what random input may leave behind that would change how the
+  // checks' own input arrives: a latched Caps Lock, odd window sizes.
+  void settle() {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(x_.display(), DefaultRootWindow(x_.display()), &root, &child, &rx, &ry, &wx,
+                  &wy, &mask);
+    if (mask & LockMask) x_.type_key(XK_Caps_Lock);
+    x_.resize(draw_, 800, 800);
+    x_.resize(bar_, 300, 200);
+    draw_w_ = 800;
+    draw_h_ = 800;
+  }
+
+  // Particles the program may hold: the first one and one per right press
+  // over the draw window.
+  long max_particles() const { return 1 + right_presses_; }
+  long events() const { return events_; }
+  std::string recent() const {
+    std::string s;
+    for (const std::string& e : recent_) s += "  " + e + "\n";
+    return s;
+  }
+
+ private:
+  int pick(std::size_t n) { return static_cast<int>(rng_() % n); }
+  void log(std::string event) {
+    recent_.push_back(std::move(event));
+    if (recent_.size() > 40) recent_.pop_front();
+  }
+  void type_char(char c) {
+    log(std::string("char ") + std::to_string(static_cast<int>(c)));
+    x_.type_key(static_cast<KeySym>(c));  // printable ASCII keysyms are the codes
+  }
+  // Mostly over the draw window, edges and a little beyond included;
+  // otherwise anywhere on the screen, the bar window too.
+  void move_somewhere() {
+    if (pick(4) != 0) {
+      const int x = pick(static_cast<std::size_t>(draw_w_) + 2) - 1;
+      const int y = pick(static_cast<std::size_t>(draw_h_) + 2) - 1;
+      log("move draw " + std::to_string(x) + "," + std::to_string(y));
+      pointer_in_draw_ = x >= 0 && y >= 0 && x < draw_w_ && y < draw_h_;
+      x_.move_pointer(draw_, x, y);
+    } else {
+      const int x = pick(1280), y = pick(1024);
+      log("move screen " + std::to_string(x) + "," + std::to_string(y));
+      // Not known to be over the draw window; counted as if it were, so
+      // that max_particles stays an upper bound.
+      pointer_in_draw_ = true;
+      x_.move_pointer(x, y);
+    }
+  }
+  void resize() {
+    const int choice = pick(6);
+    int w = 1, h = 1;
+    if (choice == 1) {
+      w = 1 + pick(8);
+      h = 1 + pick(8);
+    } else if (choice == 2) {
+      w = 1;
+      h = 1 + pick(1014);
+    } else if (choice >= 3) {
+      // Within the screen, so that the window stays whole.
+      w = 1 + pick(1270);
+      h = 1 + pick(1014);
+    }
+    if (pick(5) == 0) {
+      log("resize bar " + std::to_string(w) + "x" + std::to_string(h));
+      x_.resize(bar_, std::min(w, 450), std::min(h, 1014));
+      return;
+    }
+    log("resize draw " + std::to_string(w) + "x" + std::to_string(h));
+    x_.resize(draw_, w, h);
+    draw_w_ = w;
+    draw_h_ = h;
+  }
+
+  const xharness::x_session& x_;
+  Window draw_, bar_;
+  std::mt19937 rng_;
+  int draw_w_ = 800, draw_h_ = 800;
+  bool pointer_in_draw_ = false;
+  long right_presses_ = 0;
+  long events_ = 0;
+  std::deque<std::string> recent_;
+};
+
+bool all_white(const xharness::image& img) {
+  return img.width > 0 && std::all_of(img.pixels.begin(), img.pixels.end(),
+                                      [](std::uint32_t p) { return p == xharness::white; });
+}
+
+// The bar window's marker column, where only the "*" of the chosen mode
+// appears; empty if the window cannot be read.
+std::vector<std::uint32_t> marker_column(const xharness::x_session& x, Window bar) {
+  const auto img = x.capture(bar);
+  std::vector<std::uint32_t> column;
+  if (!img || img->width < 9) return column;
+  for (int y = 0; y < img->height; ++y)
+    for (int x0 = 0; x0 < 9; ++x0) column.push_back(img->at(x0, y));
+  return column;
+}
+
+TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
+  const seconds length(env_number("QUARKWELL_LONGRUN_SECONDS", 40));
+  const auto seed = static_cast<unsigned>(env_number("QUARKWELL_LONGRUN_SEED", std::random_device{}()));
+  std::printf("long run: %lld s, QUARKWELL_LONGRUN_SEED=%u\n",
+              static_cast<long long>(length.count()), seed);
+
+  xharness::x_session x;
+  xharness::process app = x.launch(QUARKWELL_PATH);
+  const Window draw = x.wait_window("Quarkwell", seconds(10));
+  const Window bar = x.wait_window("Tardomere", seconds(10));
+  ASSERT_NE(draw, None);
+  ASSERT_NE(bar, None);
+  // The first frame is drawn shortly after the windows appear.
+  std::this_thread::sleep_for(1s);
+
+  random_input input(x, draw, bar, seed);
+  // Memory is sampled twice a second. The first quarter of the run sets the
+  // level (the GL allocates on its first frames and at each new window
+  // size); the last quarter must stay near it.
+  std::vector<long> rss;
+  const auto start = steady::now();
+  auto next_sample = start;
+  while (steady::now() - start < length) {
+    input.step();
+    if (steady::now() >= next_sample) {
+      next_sample += 500ms;
+      ASSERT_TRUE(app.running()) << "the program ended during the run; last events:\n"
+                                 << input.recent();
+      rss.push_back(rss_kib(app.pid()));
+    }
+    // Paced so that the program keeps up and its queue of events stays short.
+    std::this_thread::sleep_for(2ms);
+  }
+
+  input.settle();
+  std::printf("%ld random events, at most %ld particles\n", input.events(), input.max_particles());
+  ASSERT_TRUE(app.running()) << "last events:\n" << input.recent();
+
+  ASSERT_GE(rss.size(), 8u);
+  const std::size_t quarter = rss.size() / 4;
+  const long early = *std::max_element(rss.begin(), rss.begin() + quarter);
+  const long late = *std::max_element(rss.end() - quarter, rss.end());
+  std::printf("resident memory: %ld KiB early, %ld KiB late (max over each quarter)\n", early,
+              late);
+  EXPECT_LE(late, early + std::max(early / 2, 64L * 1024)) << "memory kept growing";
+
+  // Repaint: with every particle deleted the draw window turns white; a
+  // right press then shows a new particle.
+  x.move_pointer(draw, 790, 790);
+  for (long i = 0; i < input.max_particles(); ++i) x.type_key(XK_d);
+  EXPECT_TRUE(xharness::wait_until([&] { return all_white(x.capture(draw).value_or(xharness::image{})); },
+                                   seconds(10)))
+      << "the draw window did not turn white after deleting every particle";
+  x.move_pointer(draw, 400, 400);
+  x.click(xharness::button_right);
+  EXPECT_TRUE(xharness::wait_until(
+      [&] {
+        const auto img = x.capture(draw);
+        return img && img->width > 0 && !all_white(*img);
+      },
+      seconds(5)))
+      << "a right press showed no particle";
+
+  // Keyboard: choosing another mode moves the panel's marker, and choosing
+  // the first mode again puts it back.
+  x.move_pointer(draw, 790, 790);
+  x.type_key(XK_a);
+  std::vector<std::uint32_t> cursor_mode;
+  EXPECT_TRUE(xharness::wait_until(
+      [&] {
+        const auto now = marker_column(x, bar);
+        const bool steady_column = !now.empty() && now == cursor_mode;
+        cursor_mode = now;
+        return steady_column;
+      },
+      seconds(5), 200ms));
+  x.type_key(XK_v);
+  EXPECT_TRUE(xharness::wait_until(
+      [&] {
+        const auto now = marker_column(x, bar);
+        return !now.empty() && now != cursor_mode;
+      },
+      seconds(5)))
+      << "the marker did not move after \"v\"";
+  x.type_key(XK_a);
+  EXPECT_TRUE(xharness::wait_until([&] { return marker_column(x, bar) == cursor_mode; }, seconds(5)))
+      << "the marker did not come back after \"a\"";
+
+  x.close(draw);
+  EXPECT_EQ(app.wait_exit(seconds(5)), 0) << "closing the draw window";
+}
+}  // namespace
