@@ -138,7 +138,7 @@ x_session::x_session(milliseconds limit) {
       ::close(fds[0]);
       ::kill(server_, SIGKILL);
       waitpid(server_, nullptr, 0);
-      throw std::runtime_error("Xvfb did not report a display in time");
+      throw std::runtime_error("Xvfb did not start in time (is the xvfb package installed?)");
     }
     number += c;
   }
