@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/state.h"
 #include "frames.h"
@@ -31,8 +32,11 @@ void open_windows() {
   glutDisplayFunc(no_display);
   glutSetWindow(DRAW_WINDOW);
   glClearColor(1, 1, 1, 1);
-  // Let the windows be mapped before anything is timed.
-  for (int i = 0; i < 20; ++i) glutMainLoopEvent();
+  // Windows appear some 0.25 s after they are made; time nothing before.
+  for (int i = 0; i < 50; ++i) {
+    glutMainLoopEvent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   glutSetWindow(DRAW_WINDOW);
 }
 

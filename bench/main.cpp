@@ -3,8 +3,9 @@
 // the cost of one frame of the scene view. Each measurement is a warm-up
 // run and then several runs from the same starting state, keeping the best.
 //
-//   quarkwell-bench           the full table
-//   quarkwell-bench --quick   a few seconds: smaller counts, one short run
+//   quarkwell-bench            both tables
+//   quarkwell-bench --quick    a few seconds: smaller counts, one short run
+//   quarkwell-bench --frames   the frame table only
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,12 +44,17 @@ double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& s
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const bool frames_only = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
   const std::vector<plan> plans =
       quick ? std::vector<plan>{{250, 2, 1}, {1000, 2, 0}}
             : std::vector<plan>{{250, 200, 10}, {1000, 50, 2}, {4000, 10, 1}, {16000, 4, 0}};
   const int runs = quick ? 1 : 5;
   const int reference_runs = quick ? 1 : 3;
 
+  if (frames_only) {
+    frame_table({250, 1000, 2500, 4000, 16000}, false);
+    return 0;
+  }
   std::printf("%-6s %9s %12s %9s %12s %9s %9s\n", "scene", "particles", "tick ms", "ns/pair",
               "plain ms", "ns/pair", "speed-up");
   for (scene_kind kind : {scene_kind::pile, scene_kind::gas, scene_kind::mixed}) {
@@ -69,8 +75,7 @@ int main(int argc, char** argv) {
   }
   if (!quick) std::printf("(plain: the straightforward tick; skipped where a run would take minutes)\n");
 
-  std::vector<int> counts;
-  for (const plan& p : plans) counts.push_back(p.count);
-  frame_table(counts, quick);
+  frame_table(quick ? std::vector<int>{250, 1000} : std::vector<int>{250, 1000, 2500, 4000, 16000},
+              quick);
   return 0;
 }
