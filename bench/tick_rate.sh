@@ -37,7 +37,7 @@ i=0
 while ((i < count)); do
   px=$((20 + (i % 50) * 15))
   py=$((20 + (i / 50) * 15 % 760))
-  args+=(mousemove --window "$win" "$px" "$py" click 3)
+  args+=(mousemove --window "$win" "$px" "$py" click --delay 1 3)
   i=$((i + 1))
   if ((${#args[@]} >= 600 || i == count)); then
     xdotool "${args[@]}"
