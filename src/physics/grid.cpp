@@ -39,35 +39,45 @@ int overlap_grid::cell_of(double px, double py) const {
 void overlap_grid::add(int i, int cell) {
   cell_[i] = cell;
   if (cell < 0) return;
-  if (count_[cell] == capacity_) {
-    // A full cell: file everything again with room for twice as many.
-    file_all(2 * capacity_);
+  if (count_[cell] == start_[cell + 1] - start_[cell]) {
+    // A full cell: file everything again, with room where it is needed now.
+    file_all();
     return;
   }
   place_[i] = count_[cell]++;
-  entries_[static_cast<std::size_t>(cell) * capacity_ + place_[i]] = {x_[i], y_[i], r_[i], i};
+  entries_[start_[cell] + place_[i]] = {x_[i], y_[i], r_[i], i};
 }
 
 void overlap_grid::remove(int i) {
   const int cell = cell_[i];
   if (cell < 0) return;
-  entry* first = &entries_[static_cast<std::size_t>(cell) * capacity_];
+  entry* first = &entries_[start_[cell]];
   const entry last = first[--count_[cell]];
   first[place_[i]] = last;
   place_[last.index] = place_[i];
   cell_[i] = -1;
 }
 
-void overlap_grid::file_all(int capacity) {
-  capacity_ = capacity;
-  entries_.resize(static_cast<std::size_t>(side_) * side_ * capacity_);
-  count_.assign(static_cast<std::size_t>(side_) * side_, 0);
+void overlap_grid::file_all() {
+  // The cells lie one after the other, each with room for twice what it
+  // holds and a few more: a query reads few cache lines even where some
+  // cells are crowded, and a full cell, which files everything again, is rare.
+  const int cells = side_ * side_;
+  count_.assign(static_cast<std::size_t>(cells), 0);
   for (int i = live_from_; i < n_; ++i) {
-    if (r_[i] > small_radius_)
-      cell_[i] = -1;
-    else
-      add(i, cell_of(x_[i], y_[i]));
-    if (capacity_ != capacity) return;  // grew and filed everything already
+    cell_[i] = r_[i] > small_radius_ ? -1 : cell_of(x_[i], y_[i]);
+    if (cell_[i] >= 0) ++count_[cell_[i]];
+  }
+  start_.resize(static_cast<std::size_t>(cells) + 1);
+  start_[0] = 0;
+  for (int c = 0; c < cells; ++c) start_[c + 1] = start_[c] + 2 * count_[c] + 4;
+  entries_.resize(static_cast<std::size_t>(start_[cells]));
+  count_.assign(static_cast<std::size_t>(cells), 0);
+  for (int i = live_from_; i < n_; ++i) {
+    const int cell = cell_[i];
+    if (cell < 0) continue;
+    place_[i] = count_[cell]++;
+    entries_[start_[cell] + place_[i]] = {x_[i], y_[i], r_[i], i};
   }
 }
 
@@ -94,18 +104,18 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   cell_.resize(n);
   place_.resize(n);
   bits_.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
+  found_.resize(static_cast<std::size_t>(n) + 1);
   big_.clear();
   for (int i = 0; i < n; ++i)
     if (r[i] > small_radius_) big_.push_back(i);
-  // Room for twice the mean load, or what crowded cells needed before.
-  file_all(std::max(capacity_, 2 * (n / (side_ * side_)) + 8));
+  file_all();
 }
 
 void overlap_grid::moved(int i) {
   if (r_[i] > small_radius_) return;
   const int cell = cell_of(x_[i], y_[i]);
   if (cell >= 0 && cell == cell_[i]) {
-    entry& e = entries_[static_cast<std::size_t>(cell) * capacity_ + place_[i]];
+    entry& e = entries_[start_[cell] + place_[i]];
     e.x = x_[i];
     e.y = y_[i];
     return;
@@ -122,14 +132,10 @@ void overlap_grid::retire(int i) {
 void overlap_grid::gather(double px, double py, double reach, double margin, int first,
                           std::vector<int>& out) {
   if (std::isnan(px) || std::isnan(py)) return;
-  // The finds are marked in a bit set and read back in index order, which
-  // costs less than sorting them; the marking has no branch to mispredict.
-  int lowest = n_, highest = -1;
-  const auto mark = [&](int j, bool found) {
-    bits_[static_cast<std::size_t>(j) >> 6] |= static_cast<std::uint64_t>(found) << (j & 63);
-    lowest = found && j < lowest ? j : lowest;
-    highest = found && j > highest ? j : highest;
-  };
+  // The finds are first written down without a branch to mispredict, then
+  // put in index order through a bit set, which costs less than sorting.
+  int* found = found_.data();
+  int count = 0;
   // A small particle that overlaps lies with its centre in this box.
   const double box = reach + small_radius_ + margin;
   const int x0 = column(px - box), x1 = column(px + box);
@@ -137,14 +143,26 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
   for (int cy = y0; cy <= y1; ++cy) {
     for (int cx = x0; cx <= x1; ++cx) {
       const int cell = cy * side_ + cx;
-      const entry* e = &entries_[static_cast<std::size_t>(cell) * capacity_];
-      for (const entry* end = e + count_[cell]; e != end; ++e)
-        mark(e->index, e->index >= first && within(e->x - px, e->y - py, reach + e->r + margin));
+      const entry* e = &entries_[start_[cell]];
+      for (const entry* end = e + count_[cell]; e != end; ++e) {
+        found[count] = e->index;
+        count += e->index >= first && within(e->x - px, e->y - py, reach + e->r + margin);
+      }
     }
   }
-  for (auto it = std::lower_bound(big_.begin(), big_.end(), first); it != big_.end(); ++it)
-    mark(*it, within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin));
-  if (highest < 0) return;
+  for (auto it = std::lower_bound(big_.begin(), big_.end(), first); it != big_.end(); ++it) {
+    found[count] = *it;
+    count += within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin);
+  }
+  if (count == 0) return;
+
+  int lowest = n_, highest = -1;
+  for (int k = 0; k < count; ++k) {
+    const int j = found[k];
+    bits_[static_cast<std::size_t>(j) >> 6] |= std::uint64_t{1} << (j & 63);
+    lowest = std::min(lowest, j);
+    highest = std::max(highest, j);
+  }
   for (int w = lowest >> 6; w <= highest >> 6; ++w) {
     for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
       out.push_back(w * 64 + __builtin_ctzll(word));

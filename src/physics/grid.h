@@ -31,7 +31,7 @@ class overlap_grid {
   };
   int cell_of(double px, double py) const;
   int column(double v) const;
-  void file_all(int capacity);
+  void file_all();
   void add(int i, int cell);
   void remove(int i);
 
@@ -41,13 +41,14 @@ class overlap_grid {
   int side_ = 1;             // cells along each axis
   double cell_size_ = 2;     // world units
   double small_radius_ = 0;  // largest radius of a particle kept in the cells
-  int capacity_ = 0;         // entries per cell
-  std::vector<entry> entries_;  // capacity_ entries for each cell
+  std::vector<entry> entries_;  // the cells' entries, cell after cell
+  std::vector<int> start_;      // first entry of each cell; one more at the end
   std::vector<int> count_;      // entries in use in each cell
   // Per particle: its cell, or -1 when it is kept in no cell (a big one, or
   // one whose centre is not a number), and its place in that cell.
   std::vector<int> cell_, place_;
   std::vector<int> big_;  // particles too big for the cells, ascending
   std::vector<double> scratch_;
+  std::vector<int> found_;           // a query's finds, in any order
   std::vector<std::uint64_t> bits_;  // one per particle, all clear between queries
 };
