@@ -49,7 +49,8 @@ double best_ms_per_frame(int frames, int runs) {
     for (int f = 0; f < frames; ++f) draw();
     glFinish();
     const auto t1 = std::chrono::steady_clock::now();
-    if (r > 0) best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
+    if (r > 0)
+      best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
   }
   return best;
 }

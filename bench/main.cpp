@@ -36,7 +36,8 @@ double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& s
     const auto t0 = std::chrono::steady_clock::now();
     for (int t = 0; t < ticks; ++t) run_tick(width, height);
     const auto t1 = std::chrono::steady_clock::now();
-    if (r > 0) best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / ticks);
+    if (r > 0)
+      best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / ticks);
   }
   return best;
 }
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
       const double fast = best_ms_per_tick(tick, start, p.fast_ticks, runs);
       std::printf("%-6s %9d %12.3f %9.3f", scene_name(kind), p.count, fast, fast * 1e6 / pairs);
       if (p.reference_ticks > 0) {
-        const double plain = best_ms_per_tick(tick_reference, start, p.reference_ticks, reference_runs);
+        const double plain =
+            best_ms_per_tick(tick_reference, start, p.reference_ticks, reference_runs);
         std::printf(" %12.3f %9.3f %8.0fx\n", plain, plain * 1e6 / pairs, plain / fast);
       } else {
         std::printf(" %12s %9s %9s\n", "skipped", "-", "-");
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  if (!quick) std::printf("(plain: the straightforward tick; skipped where a run would take minutes)\n");
+  if (!quick)
+    std::printf("(plain: the straightforward tick; skipped where a run would take minutes)\n");
 
   frame_table(quick ? std::vector<int>{250, 1000} : std::vector<int>{250, 1000, 2500, 4000, 16000},
               quick);

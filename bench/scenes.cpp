@@ -6,12 +6,9 @@
 
 const char* scene_name(scene_kind kind) {
   switch (kind) {
-    case scene_kind::pile:
-      return "pile";
-    case scene_kind::gas:
-      return "gas";
-    case scene_kind::mixed:
-      return "mixed";
+    case scene_kind::pile: return "pile";
+    case scene_kind::gas: return "gas";
+    case scene_kind::mixed: return "mixed";
   }
   return "";
 }

@@ -25,7 +25,7 @@ bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < rea
 int overlap_grid::column(double v) const {
   // Clamped in floating point first, so that infinities and huge values never
   // reach the integer conversion; NaN goes to 0 (callers filter it out).
-  double c = std::floor((v - world_min) / cell_size_);
+  double c = std::floor((v - world_min) * cells_per_unit_);
   if (!(c >= 0)) c = 0;
   if (c > side_ - 1) c = side_ - 1;
   return static_cast<int>(c);
@@ -99,7 +99,7 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   const double limit = std::min<double>(max_side, std::ceil(std::sqrt(n / cell_load)));
   const double wanted = small_radius_ > 0 ? std::ceil(world_size / (2 * small_radius_)) : limit;
   side_ = static_cast<int>(std::max(1.0, std::min(wanted, limit)));
-  cell_size_ = world_size / side_;
+  cells_per_unit_ = side_ / world_size;
 
   cell_.resize(n);
   place_.resize(n);

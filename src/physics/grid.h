@@ -19,8 +19,7 @@ class overlap_grid {
   // Appends, in ascending order, every particle after `first - 1` whose disc
   // overlaps the disc of radius `reach` around (px, py) or comes within
   // `margin` of it. Particles whose centre is not a number are never found.
-  void gather(double px, double py, double reach, double margin, int first,
-              std::vector<int>& out);
+  void gather(double px, double py, double reach, double margin, int first, std::vector<int>& out);
 
  private:
   // A particle as filed in its cell: a copy of its centre and radius, kept
@@ -37,13 +36,13 @@ class overlap_grid {
 
   const double *x_ = nullptr, *y_ = nullptr, *r_ = nullptr;
   int n_ = 0;
-  int live_from_ = 0;  // particles before this one are retired
-  int side_ = 1;             // cells along each axis
-  double cell_size_ = 2;     // world units
-  double small_radius_ = 0;  // largest radius of a particle kept in the cells
-  std::vector<entry> entries_;  // the cells' entries, cell after cell
-  std::vector<int> start_;      // first entry of each cell; one more at the end
-  std::vector<int> count_;      // entries in use in each cell
+  int live_from_ = 0;            // particles before this one are retired
+  int side_ = 1;                 // cells along each axis
+  double cells_per_unit_ = 0.5;  // cells along one world unit
+  double small_radius_ = 0;      // largest radius of a particle kept in the cells
+  std::vector<entry> entries_;   // the cells' entries, cell after cell
+  std::vector<int> start_;       // first entry of each cell; one more at the end
+  std::vector<int> count_;       // entries in use in each cell
   // Per particle: its cell, or -1 when it is kept in no cell (a big one, or
   // one whose centre is not a number), and its place in that cell.
   std::vector<int> cell_, place_;

@@ -34,8 +34,8 @@ std::vector<double> xs, ys, vxs, vys, radii, elacities, charges;
 // charge and velocity, so the charge sweep reads contiguous memory. For a
 // charged particle these velocities are the live ones during the loop.
 std::vector<double> cxs, cys, cqs, cvxs, cvys;
-std::vector<int> slot;           // index among the charged, or -1
-std::vector<int> charged_from;   // charged_from[i]: first charged slot at or after particle i
+std::vector<int> slot;          // index among the charged, or -1
+std::vector<int> charged_from;  // charged_from[i]: first charged slot at or after particle i
 std::vector<int> candidates;
 overlap_grid grid;
 
@@ -98,8 +98,7 @@ inline void charge_one(double ax, double ay, double aq, int k, double& sum_x, do
   cvys[k] -= fy;
 }
 
-void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_x,
-                 double& sum_y) {
+void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_x, double& sum_y) {
   for (int k = from; k < to; ++k) charge_one(ax, ay, aq, k, sum_x, sum_y);
 }
 
@@ -266,8 +265,8 @@ void separate(int a, int b) {
   if (!(d_next > d_now)) {
     // Closing amount J: each member's speed towards the other, weighted by
     // its radius, the square root of its mass.
-    const double j = (elacities[a] * elacities[b]) * (rb * (bvx * nx + bvy * ny) -
-                                                      ra * (avx * nx + avy * ny));
+    const double j =
+        (elacities[a] * elacities[b]) * (rb * (bvx * nx + bvy * ny) - ra * (avx * nx + avy * ny));
     if (ra != 0) {
       avx += (j / ra) * nx;
       avy += (j / ra) * ny;

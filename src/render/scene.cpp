@@ -85,7 +85,8 @@ void draw() {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_DOUBLE, 0, vertices.data());
     glColorPointer(3, GL_FLOAT, 0, colors.data());
-    glMultiDrawArrays(GL_POLYGON, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
+    glMultiDrawArrays(GL_POLYGON, firsts.data(), counts.data(),
+                      static_cast<GLsizei>(firsts.size()));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
   }

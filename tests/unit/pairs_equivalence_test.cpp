@@ -189,8 +189,8 @@ class pair_loop_equivalence : public world {
       const double gf[] = {g.x,      g.y,       g.vel_x,    g.vel_y,    g.mass,
                            g.charge, g.elacity, g.color[0], g.color[1], g.color[2]};
       for (int f = 0; f < 10; ++f)
-        EXPECT_TRUE(same(wf[f], gf[f])) << what << ": particle " << i << " field " << f
-                                        << " want " << wf[f] << " got " << gf[f];
+        EXPECT_TRUE(same(wf[f], gf[f])) << what << ": particle " << i << " field " << f << " want "
+                                        << wf[f] << " got " << gf[f];
     }
   }
 };
