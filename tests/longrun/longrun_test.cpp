@@ -17,11 +17,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,13 +52,12 @@ long rss_kib(pid_t pid) {
 // The letters the program acts on come up more often than other characters.
 const std::string command_keys = "vgmcwfeadrz ";
 const KeySym arrows[] = {XK_Left, XK_Up, XK_Right, XK_Down};
-const KeySym named_keys[] = {
-    XK_F1,     XK_F2,     XK_F3,     XK_F4,      XK_F5,        XK_F6,       XK_F7,
-    XK_F8,     XK_F9,     XK_F10,    XK_F11,     XK_F12,       XK_Home,     XK_End,
-    XK_Prior,  XK_Next,   XK_Insert, XK_Delete,  XK_Escape,    XK_Return,   XK_Tab,
-    XK_BackSpace, XK_KP_Enter, XK_KP_Left, XK_KP_Up, XK_KP_Home, XK_KP_5, XK_Menu};
-const KeySym modifiers[] = {XK_Shift_L, XK_Shift_R, XK_Control_L,
-                            XK_Control_R, XK_Alt_L, XK_Alt_R};
+const KeySym named_keys[] = {XK_F1,     XK_F2,      XK_F3,    XK_F4,        XK_F5,       XK_F6,
+                             XK_F7,     XK_F8,      XK_F9,    XK_F10,       XK_F11,      XK_F12,
+                             XK_Home,   XK_End,     XK_Prior, XK_Next,      XK_Insert,   XK_Delete,
+                             XK_Escape, XK_Return,  XK_Tab,   XK_BackSpace, XK_KP_Enter, XK_KP_Left,
+                             XK_KP_Up,  XK_KP_Home, XK_KP_5,  XK_Menu};
+const KeySym modifiers[] = {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L, XK_Alt_R};
 
 class random_input {
  public:
@@ -119,8 +119,8 @@ class random_input {
     Window root, child;
     int rx, ry, wx, wy;
     unsigned mask = 0;
-    XQueryPointer(x_.display(), DefaultRootWindow(x_.display()), &root, &child, &rx, &ry, &wx,
-                  &wy, &mask);
+    XQueryPointer(x_.display(), DefaultRootWindow(x_.display()), &root, &child, &rx, &ry, &wx, &wy,
+                  &mask);
     if (mask & LockMask) x_.type_key(XK_Caps_Lock);
     x_.resize(draw_, 800, 800);
     x_.resize(bar_, 300, 200);
@@ -219,7 +219,8 @@ std::vector<std::uint32_t> marker_column(const xharness::x_session& x, Window ba
 
 TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   const seconds length(env_number("QUARKWELL_LONGRUN_SECONDS", 40));
-  const auto seed = static_cast<unsigned>(env_number("QUARKWELL_LONGRUN_SEED", std::random_device{}()));
+  const auto seed =
+      static_cast<unsigned>(env_number("QUARKWELL_LONGRUN_SEED", std::random_device{}()));
   std::printf("long run: %lld s, QUARKWELL_LONGRUN_SEED=%u\n",
               static_cast<long long>(length.count()), seed);
 
@@ -259,16 +260,18 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   const std::size_t quarter = rss.size() / 4;
   const long early = *std::max_element(rss.begin(), rss.begin() + quarter);
   const long late = *std::max_element(rss.end() - quarter, rss.end());
-  std::printf("resident memory: %ld KiB early, %ld KiB late (max over each quarter)\n", early,
-              late);
+  std::printf("resident memory: %ld KiB early, %ld KiB late (max over each quarter); by tenths:",
+              early, late);
+  for (int i = 0; i <= 10; ++i) std::printf(" %ld", rss[(rss.size() - 1) * i / 10]);
+  std::printf("\n");
   EXPECT_LE(late, early + std::max(early / 2, 64L * 1024)) << "memory kept growing";
 
   // Repaint: with every particle deleted the draw window turns white; a
   // right press then shows a new particle.
   x.move_pointer(draw, 790, 790);
   for (long i = 0; i < input.max_particles(); ++i) x.type_key(XK_d);
-  EXPECT_TRUE(xharness::wait_until([&] { return all_white(x.capture(draw).value_or(xharness::image{})); },
-                                   seconds(10)))
+  EXPECT_TRUE(xharness::wait_until(
+      [&] { return all_white(x.capture(draw).value_or(xharness::image{})); }, seconds(10)))
       << "the draw window did not turn white after deleting every particle";
   x.move_pointer(draw, 400, 400);
   x.click(xharness::button_right);
@@ -302,7 +305,8 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
       seconds(5)))
       << "the marker did not move after \"v\"";
   x.type_key(XK_a);
-  EXPECT_TRUE(xharness::wait_until([&] { return marker_column(x, bar) == cursor_mode; }, seconds(5)))
+  EXPECT_TRUE(
+      xharness::wait_until([&] { return marker_column(x, bar) == cursor_mode; }, seconds(5)))
       << "the marker did not come back after \"a\"";
 
   x.close(draw);
