@@ -111,13 +111,16 @@ void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_
 // out of range, infinite or not a number) go through charge_one.
 
 // AVX-512: eight at a time from a 14-bit estimate, to 42 bits and then past
-// double precision. The last few are done under a mask.
+// double precision. The estimate covers the whole range of normal numbers;
+// an infinite d² gives a y of 0 and then a force that is not a number, which
+// the mask drops, as the force there is 0 anyway. The last few are done
+// under a mask.
 __attribute__((target("avx512f"))) void sweep_avx512(double ax, double ay, double aq, int from,
                                                      int to, double& sum_x, double& sum_y) {
   const double *cx = cxs.data(), *cy = cys.data(), *cq = cqs.data();
   double *cvx = cvxs.data(), *cvy = cvys.data();
   const __m512d pax = _mm512_set1_pd(ax), pay = _mm512_set1_pd(ay), paq = _mm512_set1_pd(aq);
-  const __m512d lo = _mm512_set1_pd(0x1p-500), hi = _mm512_set1_pd(0x1p500);
+  const __m512d lo = _mm512_set1_pd(0x1p-1000);
   const __m512d one = _mm512_set1_pd(1), half = _mm512_set1_pd(0.5);
   const __m512d three_eighths = _mm512_set1_pd(0.375), infinity = _mm512_set1_pd(inf);
   __m512d acc_x = _mm512_setzero_pd(), acc_y = _mm512_setzero_pd();
@@ -126,9 +129,7 @@ __attribute__((target("avx512f"))) void sweep_avx512(double ax, double ay, doubl
     const __m512d dx = _mm512_sub_pd(pax, _mm512_maskz_loadu_pd(lanes, cx + k));
     const __m512d dy = _mm512_sub_pd(pay, _mm512_maskz_loadu_pd(lanes, cy + k));
     const __m512d d2 = _mm512_fmadd_pd(dx, dx, _mm512_mul_pd(dy, dy));
-    const __mmask8 usable =
-        _mm512_cmp_pd_mask(d2, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(d2, hi, _CMP_LE_OQ);
-    if ((usable & lanes) != lanes) {
+    if ((_mm512_cmp_pd_mask(d2, lo, _CMP_GE_OQ) & lanes) != lanes) {
       for (int l = k; l < std::min(k + 8, to); ++l) charge_one(ax, ay, aq, l, sum_x, sum_y);
       continue;
     }
