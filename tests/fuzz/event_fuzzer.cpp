@@ -80,8 +80,9 @@ int pixel(reader& in, int extent) {
 }
 
 int window_size(reader& in) {
-  constexpr int sizes[] = {0,   1,   2,   3,    4,    7,     8,       100,
-                           300, 400, 800, 801, 1280, 65535, 1 << 20, std::numeric_limits<int>::max()};
+  constexpr int sizes[] = {
+      0,   1,   2,   3,   4,    7,     8,       100,
+      300, 400, 800, 801, 1280, 65535, 1 << 20, std::numeric_limits<int>::max()};
   const std::uint8_t how = in.byte();
   if (how < 16) return sizes[how];
   return static_cast<int>(in.bytes(2));
@@ -151,7 +152,16 @@ struct checker {
   }
 };
 
-enum event_kind { ev_key, ev_special, ev_mouse, ev_motion, ev_resize, ev_ticks, ev_reference, ev_kinds };
+enum event_kind {
+  ev_key,
+  ev_special,
+  ev_mouse,
+  ev_motion,
+  ev_resize,
+  ev_ticks,
+  ev_reference,
+  ev_kinds
+};
 
 // The world as the program starts it: defaults, one particle at the centre,
 // selected.
