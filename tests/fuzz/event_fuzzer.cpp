@@ -28,8 +28,8 @@
 #include "render/panel.h"
 
 namespace {
-// More particles only make each input slower; the pair loops see every
-// layout that matters with this many.
+// Right presses beyond this many particles are skipped, so that every input
+// stays fast; this many already crowd the fast pair loop's grid cells.
 constexpr std::size_t max_particles = 64;
 
 int draw_w = 800;
