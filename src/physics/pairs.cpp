@@ -9,6 +9,8 @@
 // two such b only the charge force acts, and only between charged particles,
 // so that stretch is one loop over arrays of the charged particles; then the
 // overlapping pair collides and separates, and the walk goes on after b.
+#include "physics/pairs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -209,20 +211,27 @@ __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double
 
 using sweep_fn = void (*)(double, double, double, int, int, double&, double&);
 
-sweep_fn pick_sweep() {
+sweep_fn sweep_for(charge_sweep kind) {
 #ifdef QUARKWELL_X86_SWEEPS
-  if (__builtin_cpu_supports("avx512f")) return sweep_avx512;
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return sweep_avx2;
+  const bool avx512 = __builtin_cpu_supports("avx512f");
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (kind == charge_sweep::avx512 || (kind == charge_sweep::widest && avx512))
+    return avx512 ? sweep_avx512 : nullptr;
+  if (kind == charge_sweep::avx2 || (kind == charge_sweep::widest && avx2))
+    return avx2 ? sweep_avx2 : nullptr;
+#else
+  if (kind != charge_sweep::widest && kind != charge_sweep::plain) return nullptr;
 #endif
   return sweep_plain;
 }
 
+sweep_fn run_sweep = sweep_for(charge_sweep::widest);
+
 // Charge forces of a on the charged slots from..to - 1, and theirs on a.
 void sweep(int a, int from, int to) {
-  static const sweep_fn run = pick_sweep();
   if (from >= to) return;
   double sum_x = 0, sum_y = 0;
-  run(xs[a], ys[a], charges[a], from, to, sum_x, sum_y);
+  run_sweep(xs[a], ys[a], charges[a], from, to, sum_x, sum_y);
   vel_x(a) += sum_x;
   vel_y(a) += sum_y;
 }
@@ -301,6 +310,13 @@ bool clearly_apart(double dx, double dy, double r) {
 // it often), with a floor for points.
 double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 }  // namespace
+
+bool use_charge_sweep(charge_sweep kind) {
+  const sweep_fn chosen = sweep_for(kind);
+  if (chosen == nullptr) return false;
+  run_sweep = chosen;
+  return true;
+}
 
 void interact_pairs() {
   load();

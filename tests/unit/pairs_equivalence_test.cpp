@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/pairs.h"
 #include "physics/particle.h"
 #include "physics/tick.h"
 #include "world_fixture.h"
@@ -195,15 +196,28 @@ class pair_loop_equivalence : public world {
   }
 };
 
+// Every charge sweep this processor has, the widest last so that the other
+// tests find it chosen again.
 TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
-  for (const scene& s : scenes) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-      reset_state();
-      std::mt19937_64 g(seed);
-      s.make(g);
-      const std::vector<particle> want = run(interact_pairs_reference);
-      const std::vector<particle> got = run(interact_pairs);
-      expect_same(want, got, std::string(s.name) + ", seed " + std::to_string(seed));
+  const struct {
+    const char* name;
+    charge_sweep kind;
+  } sweeps[] = {{"plain", charge_sweep::plain},
+                {"avx2", charge_sweep::avx2},
+                {"avx512", charge_sweep::avx512},
+                {"widest", charge_sweep::widest}};
+  for (const auto& sw : sweeps) {
+    if (!use_charge_sweep(sw.kind)) continue;
+    for (const scene& s : scenes) {
+      for (unsigned seed = 1; seed <= 8; ++seed) {
+        reset_state();
+        std::mt19937_64 g(seed);
+        s.make(g);
+        const std::vector<particle> want = run(interact_pairs_reference);
+        const std::vector<particle> got = run(interact_pairs);
+        expect_same(want, got,
+                    std::string(s.name) + ", seed " + std::to_string(seed) + ", sweep " + sw.name);
+      }
     }
   }
 }
