@@ -16,9 +16,10 @@ class overlap_grid {
   // Particles 0 to i are not looked for any more and do not move again.
   // Called with i ascending; the cells then hold fewer particles to pass.
   void retire(int i);
-  // Appends, in ascending order, every particle after `first - 1` whose disc
-  // overlaps the disc of radius `reach` around (px, py) or comes within
-  // `margin` of it. Particles whose centre is not a number are never found.
+  // Appends, in ascending order, the particles from `first` on that are not
+  // retired and whose discs come within `margin` of the disc of radius
+  // `reach` around (px, py): every one that overlaps it, and some more.
+  // Particles whose centre is not a number are never found.
   void gather(double px, double py, double reach, double margin, int first, std::vector<int>& out);
 
  private:

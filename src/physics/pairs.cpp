@@ -1,6 +1,6 @@
 // The pair loop the program runs. It gives the result of the reference loop
-// in the same order of events, up to rounding, in about the time of the
-// charge forces alone.
+// in the same order of events, up to rounding, in a time that grows with the
+// pairs of charged particles and with the overlaps rather than with all pairs.
 //
 // Within the outer iteration of particle a, only pairs (a, b) with b after a
 // are handled, so every b is still where it was when a's iteration began
@@ -213,6 +213,7 @@ using sweep_fn = void (*)(double, double, double, int, int, double&, double&);
 
 sweep_fn sweep_for(charge_sweep kind) {
 #ifdef QUARKWELL_X86_SWEEPS
+  __builtin_cpu_init();  // this may run before the constructors that would do it
   const bool avx512 = __builtin_cpu_supports("avx512f");
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   if (kind == charge_sweep::avx512 || (kind == charge_sweep::widest && avx512))
