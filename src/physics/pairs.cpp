@@ -250,12 +250,12 @@ void moved(int i) {
 // each pair of calls. The angles of the line of centres and of the motions
 // become the unit vector n from b towards a and dot products:
 // cos(phi - theta) |v| is the projection of v on the line. The separation
-// test is made with the same formula as in collide.
-void separate(int a, int b) {
+// test is made with the same formula as in collide. d_now is the distance
+// of the centres, as the overlap test found it.
+void separate(int a, int b, double d_now) {
   double &avx = vel_x(a), &avy = vel_y(a);
   double &bvx = vel_x(b), &bvy = vel_y(b);
   const double ax = xs[a], ay = ys[a], bx = xs[b], by = ys[b];
-  const double d_now = distance(ax, ay, bx, by);
   const double d_next = distance(ax + avx, ay + avy, bx + bvx, by + bvy);
 
   double nx, ny;
@@ -336,12 +336,13 @@ void interact_pairs() {
       const int b = candidates[k++];
       const double r = radii[a] + radii[b];
       if (clearly_apart(xs[a] - xs[b], ys[a] - ys[b], r)) continue;
-      if (!(r > distance(xs[a], ys[a], xs[b], ys[b]))) continue;
+      const double d = distance(xs[a], ys[a], xs[b], ys[b]);
+      if (!(r > d)) continue;
       if (charged) {
         sweep(a, swept_to, charged_from[b]);
         swept_to = charged_from[b];  // b's own charge force, after the separation
       }
-      separate(a, b);
+      separate(a, b, d);
       if (!(distance(xs[a], ys[a], gx, gy) <= margin / 2)) {
         gx = xs[a];
         gy = ys[a];
