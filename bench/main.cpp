@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   std::printf("%-6s %9s %12s %9s %12s %9s %9s\n", "scene", "particles", "tick ms", "ns/pair",
               "plain ms", "ns/pair", "speed-up");
   for (scene_kind kind : {scene_kind::pile, scene_kind::gas, scene_kind::mixed}) {
+    double plain_ns_per_pair = 0;  // the last one measured, to say what a skip saves
     for (const plan& p : plans) {
       make_scene(kind, p.count);
       const std::list<particle> start = particles;
@@ -68,15 +69,19 @@ int main(int argc, char** argv) {
       if (p.reference_ticks > 0) {
         const double plain =
             best_ms_per_tick(tick_reference, start, p.reference_ticks, reference_runs);
-        std::printf(" %12.3f %9.3f %8.0fx\n", plain, plain * 1e6 / pairs, plain / fast);
+        plain_ns_per_pair = plain * 1e6 / pairs;
+        std::printf(" %12.3f %9.3f %8.0fx\n", plain, plain_ns_per_pair, plain / fast);
+      } else if (plain_ns_per_pair > 0) {
+        std::printf("   skipped: about %.2g s a tick\n", plain_ns_per_pair * pairs * 1e-9);
       } else {
-        std::printf(" %12s %9s %9s\n", "skipped", "-", "-");
+        std::printf("   skipped\n");
       }
       std::fflush(stdout);
     }
   }
-  if (!quick)
-    std::printf("(plain: the straightforward tick; skipped where a run would take minutes)\n");
+  std::printf(
+      "(plain: the straightforward tick, from the same start; skipped where its runs\n"
+      " would take minutes)\n");
 
   frame_table(quick ? std::vector<int>{250, 1000} : std::vector<int>{250, 1000, 2500, 4000, 16000},
               quick);
