@@ -55,13 +55,15 @@ void overlap_grid::remove(int i) {
   const entry last = first[--count_[cell]];
   first[place_[i]] = last;
   place_[last.index] = place_[i];
+  first[count_[cell]] = vacant;
   cell_[i] = -1;
 }
 
 void overlap_grid::file_all() {
-  // The cells lie one after the other, each with room for twice what it
-  // holds and a few more: a query reads few cache lines even where some
-  // cells are crowded, and a full cell, which files everything again, is rare.
+  // The cells lie one after the other, each with room for half as many again
+  // as it holds and three more: a query reads a row of cells as one run of
+  // entries, vacant places included, and a full cell, which files everything
+  // again, stays rare.
   const int cells = side_ * side_;
   count_.assign(static_cast<std::size_t>(cells), 0);
   for (int i = live_from_; i < n_; ++i) {
@@ -70,8 +72,8 @@ void overlap_grid::file_all() {
   }
   start_.resize(static_cast<std::size_t>(cells) + 1);
   start_[0] = 0;
-  for (int c = 0; c < cells; ++c) start_[c + 1] = start_[c] + 2 * count_[c] + 4;
-  entries_.resize(static_cast<std::size_t>(start_[cells]));
+  for (int c = 0; c < cells; ++c) start_[c + 1] = start_[c] + count_[c] + count_[c] / 2 + 3;
+  entries_.assign(static_cast<std::size_t>(start_[cells]), vacant);
   count_.assign(static_cast<std::size_t>(cells), 0);
   for (int i = live_from_; i < n_; ++i) {
     const int cell = cell_[i];
@@ -140,14 +142,14 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
   const double box = reach + small_radius_ + margin;
   const int x0 = column(px - box), x1 = column(px + box);
   const int y0 = column(py - box), y1 = column(py + box);
+  // The cells of one row lie side by side, room to grow included, so a row
+  // of the box is one run of entries; the vacant ones never match.
   for (int cy = y0; cy <= y1; ++cy) {
-    for (int cx = x0; cx <= x1; ++cx) {
-      const int cell = cy * side_ + cx;
-      const entry* e = &entries_[start_[cell]];
-      for (const entry* end = e + count_[cell]; e != end; ++e) {
-        found[count] = e->index;
-        count += e->index >= first && within(e->x - px, e->y - py, reach + e->r + margin);
-      }
+    const entry* e = &entries_[start_[cy * side_ + x0]];
+    const entry* end = &entries_[start_[cy * side_ + x1 + 1]];
+    for (; e != end; ++e) {
+      found[count] = e->index;
+      count += (e->index >= first) & within(e->x - px, e->y - py, reach + e->r + margin);
     }
   }
   for (auto it = std::lower_bound(big_.begin(), big_.end(), first); it != big_.end(); ++it) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class overlap_grid {
@@ -29,6 +30,10 @@ class overlap_grid {
     double x, y, r;
     int index;
   };
+  // An unused place in a cell: a centre that is not a number is never
+  // within reach.
+  static constexpr entry vacant = {std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::quiet_NaN(), 0, -1};
   int cell_of(double px, double py) const;
   int column(double v) const;
   void file_all();
