@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUARKWELL_X86_SCAN 1
+#endif
+
 namespace {
 // The grid covers the world square; centres outside it are filed in the
 // nearest border cell, which keeps every query correct, only slower there.
@@ -20,7 +25,68 @@ constexpr double cell_load = 2;
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
 bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < reach * reach; }
+
+// The finds are written down without a branch to mispredict: every entry is
+// written, and the count moves on past the ones that are found.
+int scan_plain(const double* ex, const double* ey, const int* index, int from, int to, double px,
+               double py, double reach, int first, int* found, int count) {
+  for (int k = from; k < to; ++k) {
+    found[count] = index[k];
+    count += (index[k] >= first) & within(ex[k] - px, ey[k] - py, reach);
+  }
+  return count;
+}
+
+#ifdef QUARKWELL_X86_SCAN
+// The same, eight entries at a time: the finds of eight are packed into
+// place with one compressing store.
+__attribute__((target("avx512f,avx512vl"))) int scan_avx512(const double* ex, const double* ey,
+                                                            const int* index, int from, int to,
+                                                            double px, double py, double reach,
+                                                            int first, int* found, int count) {
+  const __m512d qx = _mm512_set1_pd(px), qy = _mm512_set1_pd(py);
+  const __m512d reach2 = _mm512_set1_pd(reach * reach);
+  const __m256i lowest = _mm256_set1_epi32(first);
+  for (int k = from; k < to; k += 8) {
+    const __mmask8 lanes = to - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (to - k)) - 1);
+    const __m512d dx = _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, ex + k), qx);
+    const __m512d dy = _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, ey + k), qy);
+    const __m512d d2 = _mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy));
+    const __m256i ids = _mm256_maskz_loadu_epi32(lanes, index + k);
+    const __mmask8 hit = _mm512_mask_cmp_pd_mask(lanes, d2, reach2, _CMP_LT_OQ) &
+                         _mm256_cmp_epi32_mask(ids, lowest, _MM_CMPINT_NLT);
+    _mm256_mask_compressstoreu_epi32(found + count, hit, ids);
+    count += __builtin_popcount(hit);
+  }
+  return count;
+}
+#endif
+
+bool has_avx512() {
+#ifdef QUARKWELL_X86_SCAN
+  __builtin_cpu_init();  // this may run before the constructors that would do it
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
+}
 }  // namespace
+
+overlap_grid::overlap_grid() { use_wide_scan(has_avx512()); }
+
+bool overlap_grid::use_wide_scan(bool wide) {
+  if (!wide) {
+    scan_ = scan_plain;
+    return true;
+  }
+#ifdef QUARKWELL_X86_SCAN
+  if (has_avx512()) {
+    scan_ = scan_avx512;
+    return true;
+  }
+#endif
+  return false;
+}
 
 int overlap_grid::column(double v) const {
   // Clamped in floating point first, so that infinities and huge values never
@@ -45,17 +111,21 @@ void overlap_grid::add(int i, int cell) {
     return;
   }
   place_[i] = count_[cell]++;
-  entries_[start_[cell] + place_[i]] = {x_[i], y_[i], r_[i], i};
+  put(start_[cell] + place_[i], i);
 }
 
 void overlap_grid::remove(int i) {
   const int cell = cell_[i];
   if (cell < 0) return;
-  entry* first = &entries_[start_[cell]];
-  const entry last = first[--count_[cell]];
-  first[place_[i]] = last;
-  place_[last.index] = place_[i];
-  first[count_[cell]] = vacant;
+  // The cell's last entry takes i's place.
+  const int gap = start_[cell] + place_[i];
+  const int last = start_[cell] + --count_[cell];
+  entry_x_[gap] = entry_x_[last];
+  entry_y_[gap] = entry_y_[last];
+  entry_index_[gap] = entry_index_[last];
+  place_[entry_index_[gap]] = place_[i];
+  entry_x_[last] = entry_y_[last] = vacant;
+  entry_index_[last] = -1;
   cell_[i] = -1;
 }
 
@@ -73,14 +143,22 @@ void overlap_grid::file_all() {
   start_.resize(static_cast<std::size_t>(cells) + 1);
   start_[0] = 0;
   for (int c = 0; c < cells; ++c) start_[c + 1] = start_[c] + count_[c] + count_[c] / 2 + 3;
-  entries_.assign(static_cast<std::size_t>(start_[cells]), vacant);
+  entry_x_.assign(static_cast<std::size_t>(start_[cells]), vacant);
+  entry_y_.assign(static_cast<std::size_t>(start_[cells]), vacant);
+  entry_index_.assign(static_cast<std::size_t>(start_[cells]), -1);
   count_.assign(static_cast<std::size_t>(cells), 0);
   for (int i = live_from_; i < n_; ++i) {
     const int cell = cell_[i];
     if (cell < 0) continue;
     place_[i] = count_[cell]++;
-    entries_[start_[cell] + place_[i]] = {x_[i], y_[i], r_[i], i};
+    put(start_[cell] + place_[i], i);
   }
+}
+
+void overlap_grid::put(int at, int i) {
+  entry_x_[at] = x_[i];
+  entry_y_[at] = y_[i];
+  entry_index_[at] = i;
 }
 
 void overlap_grid::build(const double* x, const double* y, const double* r, int n) {
@@ -117,9 +195,8 @@ void overlap_grid::moved(int i) {
   if (r_[i] > small_radius_) return;
   const int cell = cell_of(x_[i], y_[i]);
   if (cell >= 0 && cell == cell_[i]) {
-    entry& e = entries_[start_[cell] + place_[i]];
-    e.x = x_[i];
-    e.y = y_[i];
+    entry_x_[start_[cell] + place_[i]] = x_[i];
+    entry_y_[start_[cell] + place_[i]] = y_[i];
     return;
   }
   remove(i);
@@ -134,24 +211,20 @@ void overlap_grid::retire(int i) {
 void overlap_grid::gather(double px, double py, double reach, double margin, int first,
                           std::vector<int>& out) {
   if (std::isnan(px) || std::isnan(py)) return;
-  // The finds are first written down without a branch to mispredict, then
-  // put in index order through a bit set, which costs less than sorting.
+  // The finds are first written down in any order, then put in index order
+  // through a bit set, which costs less than sorting.
   int* found = found_.data();
   int count = 0;
-  // A small particle that overlaps lies with its centre in this box.
+  // A small particle that overlaps lies with its centre in this box, and
+  // within this distance.
   const double box = reach + small_radius_ + margin;
   const int x0 = column(px - box), x1 = column(px + box);
   const int y0 = column(py - box), y1 = column(py + box);
   // The cells of one row lie side by side, room to grow included, so a row
   // of the box is one run of entries; the vacant ones never match.
-  for (int cy = y0; cy <= y1; ++cy) {
-    const entry* e = &entries_[start_[cy * side_ + x0]];
-    const entry* end = &entries_[start_[cy * side_ + x1 + 1]];
-    for (; e != end; ++e) {
-      found[count] = e->index;
-      count += (e->index >= first) & within(e->x - px, e->y - py, reach + e->r + margin);
-    }
-  }
+  for (int cy = y0; cy <= y1; ++cy)
+    count = scan_(entry_x_.data(), entry_y_.data(), entry_index_.data(), start_[cy * side_ + x0],
+                  start_[cy * side_ + x1 + 1], px, py, box, first, found, count);
   for (auto it = std::lower_bound(big_.begin(), big_.end(), first); it != big_.end(); ++it) {
     found[count] = *it;
     count += within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin);

@@ -9,6 +9,7 @@
 
 class overlap_grid {
  public:
+  overlap_grid();
   // Files particles 0 to n - 1 by their centres. The arrays are read again by
   // every query, so they must stay alive and hold the present positions.
   void build(const double* x, const double* y, const double* r, int n);
@@ -22,33 +23,40 @@ class overlap_grid {
   // `reach` around (px, py): every one that overlaps it, and some more.
   // Particles whose centre is not a number are never found.
   void gather(double px, double py, double reach, double margin, int first, std::vector<int>& out);
+  // Makes gather scan the cells eight entries at a time with AVX-512 (true)
+  // or one at a time (false); false, and no change, if the processor or the
+  // build lacks AVX-512. Both find the same particles.
+  bool use_wide_scan(bool wide);
 
  private:
-  // A particle as filed in its cell: a copy of its centre and radius, kept
-  // up to date, so that a query reads cells as contiguous memory.
-  struct entry {
-    double x, y, r;
-    int index;
-  };
-  // An unused place in a cell: a centre that is not a number is never
-  // within reach.
-  static constexpr entry vacant = {std::numeric_limits<double>::quiet_NaN(),
-                                   std::numeric_limits<double>::quiet_NaN(), 0, -1};
+  // Cells hold the particles' centres, kept up to date, and indices, as
+  // parallel arrays, so that a query reads cells as contiguous memory. An
+  // unused place has a centre that is not a number, never within reach, and
+  // the index -1.
+  static constexpr double vacant = std::numeric_limits<double>::quiet_NaN();
   int cell_of(double px, double py) const;
   int column(double v) const;
   void file_all();
   void add(int i, int cell);
   void remove(int i);
+  void put(int at, int i);  // writes particle i into entry `at`
 
   const double *x_ = nullptr, *y_ = nullptr, *r_ = nullptr;
   int n_ = 0;
-  int live_from_ = 0;            // particles before this one are retired
-  int side_ = 1;                 // cells along each axis
-  double cells_per_unit_ = 0.5;  // cells along one world unit
-  double small_radius_ = 0;      // largest radius of a particle kept in the cells
-  std::vector<entry> entries_;   // the cells' entries, cell after cell
-  std::vector<int> start_;       // first entry of each cell; one more at the end
-  std::vector<int> count_;       // entries in use in each cell
+  int live_from_ = 0;                      // particles before this one are retired
+  int side_ = 1;                           // cells along each axis
+  double cells_per_unit_ = 0.5;            // cells along one world unit
+  double small_radius_ = 0;                // largest radius of a particle kept in the cells
+  std::vector<double> entry_x_, entry_y_;  // the cells' entries, cell after cell
+  std::vector<int> entry_index_;
+  // Appends the entries from..to - 1 whose index is at least `first` and
+  // whose centre lies within `reach` of (px, py) to found; returns the new
+  // count of found.
+  using scan_fn = int (*)(const double* ex, const double* ey, const int* index, int from, int to,
+                          double px, double py, double reach, int first, int* found, int count);
+  scan_fn scan_;
+  std::vector<int> start_;  // first entry of each cell; one more at the end
+  std::vector<int> count_;  // entries in use in each cell
   // Per particle: its cell, or -1 when it is kept in no cell (a big one, or
   // one whose centre is not a number), and its place in that cell.
   std::vector<int> cell_, place_;

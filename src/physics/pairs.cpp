@@ -211,22 +211,22 @@ __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double
 
 using sweep_fn = void (*)(double, double, double, int, int, double&, double&);
 
-sweep_fn sweep_for(charge_sweep kind) {
+sweep_fn sweep_for(vector_unit kind) {
 #ifdef QUARKWELL_X86_SWEEPS
   __builtin_cpu_init();  // this may run before the constructors that would do it
   const bool avx512 = __builtin_cpu_supports("avx512f");
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  if (kind == charge_sweep::avx512 || (kind == charge_sweep::widest && avx512))
+  if (kind == vector_unit::avx512 || (kind == vector_unit::widest && avx512))
     return avx512 ? sweep_avx512 : nullptr;
-  if (kind == charge_sweep::avx2 || (kind == charge_sweep::widest && avx2))
+  if (kind == vector_unit::avx2 || (kind == vector_unit::widest && avx2))
     return avx2 ? sweep_avx2 : nullptr;
 #else
-  if (kind != charge_sweep::widest && kind != charge_sweep::plain) return nullptr;
+  if (kind != vector_unit::widest && kind != vector_unit::plain) return nullptr;
 #endif
   return sweep_plain;
 }
 
-sweep_fn run_sweep = sweep_for(charge_sweep::widest);
+sweep_fn run_sweep = sweep_for(vector_unit::widest);
 
 // Charge forces of a on the charged slots from..to - 1, and theirs on a.
 void sweep(int a, int from, int to) {
@@ -312,9 +312,12 @@ bool clearly_apart(double dx, double dy, double r) {
 double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 }  // namespace
 
-bool use_charge_sweep(charge_sweep kind) {
+bool use_vector_unit(vector_unit kind) {
   const sweep_fn chosen = sweep_for(kind);
   if (chosen == nullptr) return false;
+#ifdef QUARKWELL_X86_SWEEPS
+  grid.use_wide_scan(chosen == sweep_avx512);
+#endif
   run_sweep = chosen;
   return true;
 }
@@ -343,7 +346,7 @@ void interact_pairs() {
         swept_to = charged_from[b];  // b's own charge force, after the separation
       }
       separate(a, b, d);
-      if (!(distance(xs[a], ys[a], gx, gy) <= margin / 2)) {
+      if (!(distance(xs[a], ys[a], gx, gy) <= 0.9 * margin)) {
         gx = xs[a];
         gy = ys[a];
         candidates.clear();

@@ -196,18 +196,18 @@ class pair_loop_equivalence : public world {
   }
 };
 
-// Every charge sweep this processor has, the widest last so that the other
-// tests find it chosen again.
+// Every choice of vector instructions this processor has, the widest last so
+// that the other tests find it chosen again.
 TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
   const struct {
     const char* name;
-    charge_sweep kind;
-  } sweeps[] = {{"plain", charge_sweep::plain},
-                {"avx2", charge_sweep::avx2},
-                {"avx512", charge_sweep::avx512},
-                {"widest", charge_sweep::widest}};
+    vector_unit kind;
+  } sweeps[] = {{"plain", vector_unit::plain},
+                {"avx2", vector_unit::avx2},
+                {"avx512", vector_unit::avx512},
+                {"widest", vector_unit::widest}};
   for (const auto& sw : sweeps) {
-    if (!use_charge_sweep(sw.kind)) continue;
+    if (!use_vector_unit(sw.kind)) continue;
     for (const scene& s : scenes) {
       for (unsigned seed = 1; seed <= 8; ++seed) {
         reset_state();
@@ -215,8 +215,9 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
         s.make(g);
         const std::vector<particle> want = run(interact_pairs_reference);
         const std::vector<particle> got = run(interact_pairs);
-        expect_same(want, got,
-                    std::string(s.name) + ", seed " + std::to_string(seed) + ", sweep " + sw.name);
+        expect_same(
+            want, got,
+            std::string(s.name) + ", seed " + std::to_string(seed) + ", vector unit " + sw.name);
       }
     }
   }
