@@ -306,9 +306,11 @@ bool clearly_apart(double dx, double dy, double r) {
   return r2 > 1e-200 && !(dx * dx + dy * dy < r2 * (1 + 1e-6));
 }
 
-// How far a may move from where its candidates were gathered before they
-// are gathered again: twice its radius (a wide net costs less than casting
-// it often), with a floor for points.
+// The margin of a's candidates: every b that comes within it of a's disc
+// where they were gathered. A b that overlaps a after a has moved by less
+// than the margin is among them, so they are gathered again only when a has
+// left nine tenths of it (the rest is room for rounding). Twice the radius:
+// a wide net costs less than casting it often; a floor for points.
 double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 }  // namespace
 
