@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "frames.h"
 #include "render/scene.h"
+#include "render/text.h"
 #include "scenes.h"
 
 namespace {
@@ -40,13 +41,33 @@ void open_windows() {
   glutSetWindow(DRAW_WINDOW);
 }
 
+// The plain frame, to compare with: every disc and the mark on its own in
+// immediate mode, one glVertex2d call per vertex; then the panel and the swap
+// as in draw().
+void draw_immediate() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const particle& p : particles) {
+    glColor3f(static_cast<float>(p.color[0]), static_cast<float>(p.color[1]),
+              static_cast<float>(p.color[2]));
+    circle(p.x, p.y, p.radius(), 20);
+    if (&p == cur_particle) {
+      glColor3f(1, 1, 1);
+      circle(p.x, p.y, p.radius() / 2.0, 20);
+    }
+  }
+  glutSetWindow(BAR_WINDOW);
+  draw_panel();
+  glutSetWindow(DRAW_WINDOW);
+  glutSwapBuffers();
+}
+
 // Best milliseconds per frame over several runs of `frames` frames; the
 // renderer is drained at the end of each run so that its work is counted.
-double best_ms_per_frame(int frames, int runs) {
+double best_ms_per_frame(void (*frame)(), int frames, int runs) {
   double best = 1e300;
   for (int r = 0; r <= runs; ++r) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int f = 0; f < frames; ++f) draw();
+    for (int f = 0; f < frames; ++f) frame();
     glFinish();
     const auto t1 = std::chrono::steady_clock::now();
     if (r > 0)
@@ -63,13 +84,18 @@ void frame_table(const std::vector<int>& counts, bool quick) {
     return;
   }
   open_windows();
-  std::printf("\n%-6s %9s %12s %9s\n", "frame", "particles", "ms/frame", "us/disc");
+  std::printf("\n%-6s %9s %12s %9s %12s %9s\n", "frame", "particles", "ms/frame", "us/disc",
+              "plain ms", "speed-up");
   for (int n : counts) {
     make_scene(scene_kind::gas, n);
-    const double ms = best_ms_per_frame(quick ? 2 : std::max(10, 20000 / n), quick ? 1 : 5);
-    std::printf("%-6s %9d %12.3f %9.3f\n", "gas", n, ms, ms * 1e3 / n);
+    const int frames = quick ? 2 : std::max(10, 20000 / n), runs = quick ? 1 : 5;
+    const double ms = best_ms_per_frame(draw, frames, runs);
+    const double plain = best_ms_per_frame(draw_immediate, frames, runs);
+    std::printf("%-6s %9d %12.3f %9.3f %12.3f %8.2fx\n", "gas", n, ms, ms * 1e3 / n, plain,
+                plain / ms);
     std::fflush(stdout);
   }
+  std::printf("(plain: each disc in immediate mode, one glVertex2d a vertex)\n");
   glutDestroyWindow(BAR_WINDOW);
   glutDestroyWindow(DRAW_WINDOW);
 }
