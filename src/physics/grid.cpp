@@ -184,6 +184,7 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   cell_.resize(n);
   place_.resize(n);
   bits_.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
+  words_.assign(bits_.size() / 64 + 1, 0);
   found_.resize(static_cast<std::size_t>(n) + 1);
   big_.clear();
   for (int i = 0; i < n; ++i)
@@ -231,16 +232,22 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
   }
   if (count == 0) return;
 
-  int lowest = n_, highest = -1;
+  // A second level of bits marks the words in use, so that reading the set
+  // back costs as much as the finds, not as the span of their indices.
   for (int k = 0; k < count; ++k) {
-    const int j = found[k];
-    bits_[static_cast<std::size_t>(j) >> 6] |= std::uint64_t{1} << (j & 63);
-    lowest = std::min(lowest, j);
-    highest = std::max(highest, j);
+    const auto j = static_cast<std::size_t>(found[k]);
+    bits_[j >> 6] |= std::uint64_t{1} << (j & 63);
+    words_[j >> 12] |= std::uint64_t{1} << ((j >> 6) & 63);
   }
-  for (int w = lowest >> 6; w <= highest >> 6; ++w) {
-    for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
-      out.push_back(w * 64 + __builtin_ctzll(word));
-    bits_[w] = 0;
+  std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(count));
+  for (std::size_t s = 0; s < words_.size(); ++s) {
+    for (std::uint64_t used = words_[s]; used != 0; used &= used - 1) {
+      const std::size_t w = s * 64 + static_cast<std::size_t>(__builtin_ctzll(used));
+      for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
+        out[at++] = static_cast<int>(w * 64) + __builtin_ctzll(word);
+      bits_[w] = 0;
+    }
+    words_[s] = 0;
   }
 }

@@ -62,6 +62,7 @@ class overlap_grid {
   std::vector<int> cell_, place_;
   std::vector<int> big_;  // particles too big for the cells, ascending
   std::vector<double> scratch_;
-  std::vector<int> found_;           // a query's finds, in any order
-  std::vector<std::uint64_t> bits_;  // one per particle, all clear between queries
+  std::vector<int> found_;            // a query's finds, in any order
+  std::vector<std::uint64_t> bits_;   // one per particle, all clear between queries
+  std::vector<std::uint64_t> words_;  // one per word of bits_, likewise
 };
