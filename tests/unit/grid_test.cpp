@@ -1,0 +1,81 @@
+// The broad phase against a brute-force search: a query must find, in
+// ascending order and once each, every live particle from `first` on whose
+// disc overlaps the query disc, also after particles have moved and been
+// retired, with enough particles that their indices span many words of the
+// grid's bit sets.
+#include "physics/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+struct cloud {
+  std::vector<double> x, y, r;
+};
+
+// Small discs everywhere, some beyond the walls, a few big ones and one
+// centre that is not a number.
+cloud make_cloud(std::mt19937_64& g, int n) {
+  std::uniform_real_distribution<double> place(-1.2, 1.2), size(0.0, 0.03);
+  cloud c;
+  for (int i = 0; i < n; ++i) {
+    c.x.push_back(place(g));
+    c.y.push_back(place(g));
+    c.r.push_back(i % 997 == 5 ? 0.4 : size(g));
+  }
+  c.x[n / 2] = std::numeric_limits<double>::quiet_NaN();
+  return c;
+}
+
+// Checks one query at (px, py) with radius `reach` and margin 0 against
+// every particle from `first` on; as in the pair loop, `first` is past the
+// retired ones (indices up to `retired`).
+void expect_finds(overlap_grid& grid, const cloud& c, double px, double py, double reach,
+                  int first) {
+  std::vector<int> found;
+  grid.gather(px, py, reach, 0, first, found);
+  ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+  ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
+  for (int j : found) ASSERT_TRUE(j >= first) << j;
+  for (int j = first; j < static_cast<int>(c.x.size()); ++j) {
+    if (std::hypot(c.x[j] - px, c.y[j] - py) < reach + c.r[j]) {
+      EXPECT_TRUE(std::binary_search(found.begin(), found.end(), j))
+          << "particle " << j << " overlaps the query at (" << px << ", " << py << ")";
+    }
+  }
+}
+}  // namespace
+
+TEST(overlap_grid, finds_every_overlap_in_index_order) {
+  for (bool wide : {false, true}) {
+    overlap_grid grid;
+    if (!grid.use_wide_scan(wide)) continue;  // no AVX-512 here
+    std::mt19937_64 g(7);
+    const int n = 20000;
+    cloud c = make_cloud(g, n);
+    grid.build(c.x.data(), c.y.data(), c.r.data(), n);
+    std::uniform_real_distribution<double> place(-1.1, 1.1), reach(0.0, 0.1);
+    std::uniform_int_distribution<int> index(0, n - 1);
+    int retired = -1;
+    for (int round = 0; round < 4; ++round) {
+      for (int q = 0; q < 50; ++q)
+        expect_finds(grid, c, place(g), place(g), reach(g),
+                     std::max(retired + 1, index(g) / (q % 5 + 1)));
+      // Some particles move, even far out of the world, then the oldest retire.
+      for (int k = 0; k < 3000; ++k) {
+        const int i = index(g);
+        if (i <= retired) continue;
+        c.x[i] = k % 500 == 0 ? 1e300 : place(g);
+        c.y[i] = place(g);
+        grid.moved(i);
+      }
+      for (int i = retired + 1; i < retired + 1 + n / 8; ++i) grid.retire(i);
+      retired += n / 8;
+    }
+  }
+}
