@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "common/cpu.h"
+
+#ifdef QUARKWELL_X86_VECTORS
 #include <immintrin.h>
-#define QUARKWELL_X86_SCAN 1
 #endif
 
 namespace {
@@ -37,7 +38,7 @@ int scan_plain(const double* ex, const double* ey, const int* index, int from, i
   return count;
 }
 
-#ifdef QUARKWELL_X86_SCAN
+#ifdef QUARKWELL_X86_VECTORS
 // The same, eight entries at a time: the finds of eight are packed into
 // place with one compressing store.
 __attribute__((target("avx512f,avx512vl"))) int scan_avx512(const double* ex, const double* ey,
@@ -62,25 +63,17 @@ __attribute__((target("avx512f,avx512vl"))) int scan_avx512(const double* ex, co
 }
 #endif
 
-bool has_avx512() {
-#ifdef QUARKWELL_X86_SCAN
-  __builtin_cpu_init();  // this may run before the constructors that would do it
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-#else
-  return false;
-#endif
-}
 }  // namespace
 
-overlap_grid::overlap_grid() { use_wide_scan(has_avx512()); }
+overlap_grid::overlap_grid() { use_wide_scan(cpu_has_avx512()); }
 
 bool overlap_grid::use_wide_scan(bool wide) {
   if (!wide) {
     scan_ = scan_plain;
     return true;
   }
-#ifdef QUARKWELL_X86_SCAN
-  if (has_avx512()) {
+#ifdef QUARKWELL_X86_VECTORS
+  if (cpu_has_avx512()) {
     scan_ = scan_avx512;
     return true;
   }

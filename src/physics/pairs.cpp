@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "app/state.h"
+#include "common/cpu.h"
 #include "common/vector.h"
 #include "physics/grid.h"
 #include "physics/tick.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef QUARKWELL_X86_VECTORS
 #include <immintrin.h>
-#define QUARKWELL_X86_SWEEPS 1
 #endif
 
 namespace {
@@ -104,7 +104,7 @@ void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_
   for (int k = from; k < to; ++k) charge_one(ax, ay, aq, k, sum_x, sum_y);
 }
 
-#ifdef QUARKWELL_X86_SWEEPS
+#ifdef QUARKWELL_X86_VECTORS
 // The same, several charged particles at a time. 1/d comes from the
 // processor's estimate refined by Newton steps, which is much cheaper than a
 // square root and a division: with y near 1/d and e = 1 - d² y², the steps
@@ -212,10 +212,9 @@ __attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double
 using sweep_fn = void (*)(double, double, double, int, int, double&, double&);
 
 sweep_fn sweep_for(vector_unit kind) {
-#ifdef QUARKWELL_X86_SWEEPS
-  __builtin_cpu_init();  // this may run before the constructors that would do it
-  const bool avx512 = __builtin_cpu_supports("avx512f");
-  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#ifdef QUARKWELL_X86_VECTORS
+  const bool avx512 = cpu_has_avx512();
+  const bool avx2 = cpu_has_avx2();
   if (kind == vector_unit::avx512 || (kind == vector_unit::widest && avx512))
     return avx512 ? sweep_avx512 : nullptr;
   if (kind == vector_unit::avx2 || (kind == vector_unit::widest && avx2))
@@ -317,7 +316,7 @@ double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 bool use_vector_unit(vector_unit kind) {
   const sweep_fn chosen = sweep_for(kind);
   if (chosen == nullptr) return false;
-#ifdef QUARKWELL_X86_SWEEPS
+#ifdef QUARKWELL_X86_VECTORS
   grid.use_wide_scan(chosen == sweep_avx512);
 #endif
   run_sweep = chosen;
