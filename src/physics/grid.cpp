@@ -62,7 +62,6 @@ __attribute__((target("avx512f,avx512vl"))) int scan_avx512(const double* ex, co
   return count;
 }
 #endif
-
 }  // namespace
 
 overlap_grid::overlap_grid() { use_wide_scan(cpu_has_avx512()); }

@@ -202,12 +202,12 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
   const struct {
     const char* name;
     vector_unit kind;
-  } sweeps[] = {{"plain", vector_unit::plain},
-                {"avx2", vector_unit::avx2},
-                {"avx512", vector_unit::avx512},
-                {"widest", vector_unit::widest}};
-  for (const auto& sw : sweeps) {
-    if (!use_vector_unit(sw.kind)) continue;
+  } units[] = {{"plain", vector_unit::plain},
+               {"avx2", vector_unit::avx2},
+               {"avx512", vector_unit::avx512},
+               {"widest", vector_unit::widest}};
+  for (const auto& unit : units) {
+    if (!use_vector_unit(unit.kind)) continue;
     for (const scene& s : scenes) {
       for (unsigned seed = 1; seed <= 8; ++seed) {
         reset_state();
@@ -217,7 +217,7 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
         const std::vector<particle> got = run(interact_pairs);
         expect_same(
             want, got,
-            std::string(s.name) + ", seed " + std::to_string(seed) + ", vector unit " + sw.name);
+            std::string(s.name) + ", seed " + std::to_string(seed) + ", vector unit " + unit.name);
       }
     }
   }
