@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/state.h"
 #include "frames.h"
-#include "render/scene.h"
-#include "render/text.h"
+#include "glut/scene.h"
+#include "glut/text.h"
 #include "scenes.h"
+#include "world/state.h"
 
 namespace {
 void no_display() {}

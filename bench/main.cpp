@@ -13,10 +13,10 @@
 #include <list>
 #include <vector>
 
-#include "app/state.h"
 #include "frames.h"
-#include "physics/tick.h"
 #include "scenes.h"
+#include "world/state.h"
+#include "world/tick.h"
 
 namespace {
 struct plan {

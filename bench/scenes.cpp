@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "app/state.h"
+#include "world/state.h"
 
 const char* scene_name(scene_kind kind) {
   switch (kind) {

@@ -1,7 +1,7 @@
 #include "input/arrows.h"
 
-#include "app/state.h"
 #include "input/codes.h"
+#include "world/state.h"
 
 void alter_value(int key, double& value, double step) {
   if (key == key_up || key == key_right)

@@ -1,6 +1,6 @@
 #include "input/keyboard.h"
 
-#include "app/state.h"
+#include "world/state.h"
 
 void keyPress(unsigned char key, int, int) {
   // With the list empty there is no particle to hand the key to: the space

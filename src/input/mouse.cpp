@@ -1,9 +1,9 @@
 #include "input/mouse.h"
 
-#include "app/host.h"
-#include "app/state.h"
 #include "common/vector.h"
 #include "input/codes.h"
+#include "world/host.h"
+#include "world/state.h"
 
 void click(int button, int state, int x, int y) {
   if (state == state_up) return;

@@ -16,11 +16,9 @@
 #include <limits>
 #include <vector>
 
-#include "app/state.h"
 #include "common/cpu.h"
 #include "common/vector.h"
 #include "physics/grid.h"
-#include "physics/tick.h"
 
 #ifdef QUARKWELL_X86_VECTORS
 #include <immintrin.h>
@@ -44,13 +42,13 @@ overlap_grid grid;
 double& vel_x(int i) { return slot[i] >= 0 ? cvxs[slot[i]] : vxs[i]; }
 double& vel_y(int i) { return slot[i] >= 0 ? cvys[slot[i]] : vys[i]; }
 
-void load() {
-  const std::size_t n = particles.size();
+void load(const std::list<particle>& ps) {
+  const std::size_t n = ps.size();
   for (auto* v : {&xs, &ys, &vxs, &vys, &radii, &elacities, &charges}) v->clear();
   for (auto* v : {&cxs, &cys, &cqs, &cvxs, &cvys}) v->clear();
   slot.clear();
   charged_from.resize(n + 1);
-  for (const particle& p : particles) {
+  for (const particle& p : ps) {
     charged_from[xs.size()] = static_cast<int>(cxs.size());
     // A charge of 0 gives a force of exactly 0 with any partner.
     slot.push_back(p.charge != 0 ? static_cast<int>(cxs.size()) : -1);
@@ -72,9 +70,9 @@ void load() {
   charged_from[n] = static_cast<int>(cxs.size());
 }
 
-void store() {
+void store(std::list<particle>& ps) {
   int i = 0;
-  for (particle& p : particles) {
+  for (particle& p : ps) {
     p.x = xs[i];
     p.y = ys[i];
     p.vel_x = vel_x(i);
@@ -323,8 +321,8 @@ bool use_vector_unit(vector_unit kind) {
   return true;
 }
 
-void interact_pairs() {
-  load();
+void interact_pairs(std::list<particle>& ps) {
+  load(ps);
   const int n = static_cast<int>(xs.size());
   grid.build(xs.data(), ys.data(), radii.data(), n);
   for (int a = 0; a < n; ++a) {
@@ -358,5 +356,5 @@ void interact_pairs() {
     if (charged) sweep(a, swept_to, charged_from[n]);
     grid.retire(a);
   }
-  store();
+  store(ps);
 }

@@ -1,10 +1,36 @@
+// The pair step of the tick: every unordered pair of the list once, in list
+// order. Overlapping pairs (sum of radii strictly greater than the distance)
+// collide and are then pushed apart; every pair exerts the charge force.
+// Within each interaction both members see the other as it was before that
+// interaction; between interactions, and from pair to pair, every change
+// counts.
+#pragma once
+
+#include <list>
+
+#include "physics/particle.h"
+
+// The pair loop written out plainly: the reference every faster pair loop
+// is checked against.
+void interact_pairs_reference(std::list<particle>& ps);
+// One pair of it: the overlap test, then collision and separation if they
+// overlap, then the charge force, each with copies taken before each pair
+// of calls. `a` comes first in the list.
+void interact_pair(particle& a, particle& b);
+
+// The pair loop the program runs; the same result as the reference.
+void interact_pairs(std::list<particle>& ps);
+
+// Direction a particle moves in when it coincides exactly with another:
+// the older one of the pair goes left, the newer one right.
+constexpr double older_tie_angle = 3.14159265358979323846;
+constexpr double newer_tie_angle = 0;
+
 // Choice of the vector instructions inside the fast pair loop: those of its
 // charge sweep and of the grid's scan of its cells (AVX-512 only; the AVX2
 // and plain choices scan one entry at a time). The loop uses the widest the
 // processor offers; the narrower ones give the same result up to rounding
 // and are chosen only to check them on such a processor.
-#pragma once
-
 enum class vector_unit { widest, avx512, avx2, plain };
 
 // Makes the fast pair loop use `kind` from now on; false, and no change, if

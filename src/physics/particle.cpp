@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/state.h"
 #include "common/vector.h"
+#include "physics/params.h"
 
 namespace {
 constexpr double pi = 3.14159265358979323846;

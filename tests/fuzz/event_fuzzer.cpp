@@ -19,13 +19,13 @@
 #include <limits>
 #include <string>
 
-#include "app/host.h"
-#include "app/state.h"
 #include "input/arrows.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "physics/tick.h"
-#include "render/panel.h"
+#include "view/panel.h"
+#include "world/host.h"
+#include "world/state.h"
+#include "world/tick.h"
 
 namespace {
 // Right presses beyond this many particles are skipped, so that every input

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "physics/pairs.h"
 #include "physics/particle.h"
-#include "physics/tick.h"
+#include "world/tick.h"
 #include "world_fixture.h"
 
 namespace {

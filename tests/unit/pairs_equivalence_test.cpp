@@ -13,7 +13,7 @@
 
 #include "physics/pairs.h"
 #include "physics/particle.h"
-#include "physics/tick.h"
+#include "world/tick.h"
 #include "world_fixture.h"
 
 namespace {
@@ -155,7 +155,8 @@ class pair_loop_equivalence : public world {
   // Runs `loop` on the present world and returns the particles afterwards,
   // then puts the world back as it was. Checks that the list keeps its
   // elements, their order and the selection.
-  static std::vector<particle> run(void (*loop)()) {
+  template <class loop_fn>
+  static std::vector<particle> run(loop_fn loop) {
     const std::list<particle> saved = particles;
     const long selected = selection_index();
     std::vector<const particle*> before;
@@ -213,8 +214,8 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
         reset_state();
         std::mt19937_64 g(seed);
         s.make(g);
-        const std::vector<particle> want = run(interact_pairs_reference);
-        const std::vector<particle> got = run(interact_pairs);
+        const std::vector<particle> want = run([] { interact_pairs_reference(particles); });
+        const std::vector<particle> got = run([] { interact_pairs(particles); });
         expect_same(
             want, got,
             std::string(s.name) + ", seed " + std::to_string(seed) + ", vector unit " + unit.name);
@@ -279,7 +280,7 @@ TEST_F(pair_loop_equivalence, three_overlapping_particles_in_pair_order) {
   pair(other_order[1], other_order[2]);
   ASSERT_FALSE(same(want[0].x, other_order[0].x) && same(want[0].y, other_order[0].y));
 
-  expect_same(want, run(interact_pairs), "fast loop");
-  expect_same(want, run(interact_pairs_reference), "reference loop");
+  expect_same(want, run([] { interact_pairs(particles); }), "fast loop");
+  expect_same(want, run([] { interact_pairs_reference(particles); }), "reference loop");
 }
 }  // namespace

@@ -1,4 +1,4 @@
-#include "render/panel.h"
+#include "view/panel.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "input/codes.h"
 #include "input/mouse.h"
-#include "physics/tick.h"
+#include "world/tick.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "physics/tick.h"
+#include "world/tick.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "physics/pairs.h"
 #include "world_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(simulation_tick, touching_pair_only_exerts_charge) {
     particle& b = add(2 * r, 0);
     a.vel_x = 0.01;  // would collide if they overlapped
     a.charge = b.charge = 0.01;
-    reference ? interact_pairs_reference() : interact_pairs();
+    reference ? interact_pairs_reference(particles) : interact_pairs(particles);
     EXPECT_EQ(a.x, 0) << reference;
     EXPECT_EQ(b.x, 2 * r) << reference;
     const double f = 0.0001 / (4 * r * r);
@@ -104,7 +105,7 @@ TEST_F(simulation_tick, distant_uncharged_pair_is_untouched) {
   a.vel_x = 0.01;
   b.vel_y = -0.02;
   const particle a0 = a, b0 = b;
-  interact_pairs_reference();
+  interact_pairs_reference(particles);
   EXPECT_EQ(std::memcmp(&a, &a0, sizeof a), 0);
   EXPECT_EQ(std::memcmp(&b, &b0, sizeof b), 0);
 }
@@ -150,7 +151,7 @@ TEST_F(simulation_tick, three_overlapping_particles_in_pair_order) {
     reset_state();
     for (const particle& p : start) particles.push_back(p);
     cur_particle = &particles.front();
-    reference ? interact_pairs_reference() : interact_pairs();
+    reference ? interact_pairs_reference(particles) : interact_pairs(particles);
     int i = 0;
     for (const particle& p : particles) {
       EXPECT_NEAR(p.x, want[i].x, tol) << reference << " p" << i;
@@ -225,7 +226,7 @@ TEST_F(simulation_tick, non_finite_particle_does_not_spread) {
     for (double fault : {NAN, INFINITY}) {
       bad.x = fault;
       bad.vel_y = fault;
-      reference ? interact_pairs_reference() : interact_pairs();
+      reference ? interact_pairs_reference(particles) : interact_pairs(particles);
       for (const particle& p : particles) {
         if (&p == &bad) continue;
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.vel_x) &&

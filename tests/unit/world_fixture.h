@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/host.h"
-#include "app/state.h"
+#include "world/host.h"
+#include "world/state.h"
 
 struct fake_host {
   static inline int w = 800;

@@ -1,9 +1,12 @@
 // The program's state: window geometry, world parameters, the particle list
 // with the selection, the last pointer position and the arrow-key mode.
+// These globals and the names of the steps (`vel_inc`, ...) are the
+// program's established names, used throughout; keep them.
 #pragma once
 
 #include <list>
 
+#include "physics/params.h"
 #include "physics/particle.h"
 
 // Initial window sizes; they do not follow a resize.
@@ -16,11 +19,9 @@ extern int delay;
 extern int DRAW_WINDOW;
 extern int BAR_WINDOW;
 
-// World parameters; velocities are in world units per tick.
-extern double acc_x;
-extern double acc_y;
-extern double drag;
-extern double wall_friction;
+// Gain of the cursor pull on the selected particle, per tick. The other
+// world parameters (gravity, drag, wall friction) act on every particle's
+// motion and are declared with it, in physics/params.h.
 extern double cursor_vel;
 
 // Last pointer position over the draw window, in pixels from its top-left.
@@ -33,7 +34,7 @@ extern double cur_cursor_y;
 extern std::list<particle> particles;
 extern particle* cur_particle;
 
-// What the arrow keys change, 0 to 7 (see mode table below).
+// What the arrow keys change, 0 to 7 (see world/quantities.h).
 extern int cur_mode;
 
 // Arrow-key steps; each is also the unit the panel shows its quantity in.
@@ -45,10 +46,6 @@ constexpr double w_f_inc = 0.01;
 constexpr double drag_inc = 0.001;
 constexpr double elacity_inc = 0.01;
 constexpr double cursor_vel_inc = 0.0002;
-
-constexpr double def_mass = 0.005;
-constexpr double def_charge = 0;
-constexpr double def_color[3] = {0, 0, 0};
 
 // The modes, by the letter that selects each.
 enum mode {
@@ -63,4 +60,5 @@ enum mode {
 };
 
 // Puts every global back to its start-of-program value with an empty list.
+// The one place the defaults are written; the program starts from it too.
 void reset_state();

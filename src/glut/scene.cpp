@@ -1,4 +1,4 @@
-#include "render/scene.h"
+#include "glut/scene.h"
 
 // glMultiDrawArrays is OpenGL 1.4, declared only on request.
 #define GL_GLEXT_PROTOTYPES 1
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state.h"
-#include "render/text.h"
+#include "glut/text.h"
+#include "world/state.h"
 
 namespace {
 // Vertex i of a polygon of `count` vertices sits at angle

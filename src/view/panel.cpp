@@ -1,10 +1,10 @@
-#include "render/panel.h"
+#include "view/panel.h"
 
 #include <climits>
 #include <cmath>
 
-#include "app/state.h"
 #include "common/vector.h"
+#include "world/state.h"
 
 namespace {
 constexpr double marker_x = -1.0;

@@ -1,8 +1,8 @@
-#include "render/text.h"
+#include "glut/text.h"
 
 #include <GL/freeglut.h>
 
-#include "render/panel.h"
+#include "view/panel.h"
 
 void add_text(double x, double y, const char* text) {
   glRasterPos2f(static_cast<float>(x), static_cast<float>(y));

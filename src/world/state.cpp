@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "world/state.h"
 
 int width = 800;
 int height = 800;
@@ -8,19 +8,14 @@ int delay = 20;
 int DRAW_WINDOW = 0;
 int BAR_WINDOW = 0;
 
-double acc_x = 0;
-double acc_y = -0.0005;
-double drag = 0.005;
-double wall_friction = 0;
-double cursor_vel = 0;
-
-double cur_cursor_x = 0;
-double cur_cursor_y = 0;
+double cursor_vel;
+double cur_cursor_x;
+double cur_cursor_y;
 
 std::list<particle> particles;
 particle* cur_particle = nullptr;
 
-int cur_mode = mode_velocity;
+int cur_mode;
 
 void reset_state() {
   acc_x = 0;
@@ -34,3 +29,9 @@ void reset_state() {
   cur_particle = nullptr;
   cur_mode = mode_velocity;
 }
+
+namespace {
+// Every global holds its default before main. Defined after the list, so
+// the list is constructed before it is cleared here.
+[[maybe_unused]] const bool defaults_set = (reset_state(), true);
+}  // namespace

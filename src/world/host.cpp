@@ -1,6 +1,6 @@
-#include "app/host.h"
+#include "world/host.h"
 
-#include "app/state.h"
+#include "world/state.h"
 
 namespace {
 int initial_width() { return width; }

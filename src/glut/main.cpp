@@ -2,14 +2,14 @@
 // first tick, then the GLUT main loop for the rest of the program's life.
 #include <GL/freeglut.h>
 
-#include "app/host.h"
-#include "app/state.h"
+#include "glut/scene.h"
 #include "input/arrows.h"
 #include "input/codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "physics/tick.h"
-#include "render/scene.h"
+#include "world/host.h"
+#include "world/state.h"
+#include "world/tick.h"
 
 static_assert(key_left == GLUT_KEY_LEFT && key_up == GLUT_KEY_UP && key_right == GLUT_KEY_RIGHT &&
                   key_down == GLUT_KEY_DOWN,
