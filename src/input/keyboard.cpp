@@ -1,5 +1,6 @@
 #include "input/keyboard.h"
 
+#include "world/quantities.h"
 #include "world/state.h"
 
 void keyPress(unsigned char key, int, int) {
@@ -7,15 +8,11 @@ void keyPress(unsigned char key, int, int) {
   // bar then does nothing, the letters still work.
   if (cur_particle != nullptr) cur_particle->doKeyPress(key);
 
+  if (const quantity* q = quantity_for_key(key)) {
+    cur_mode = q->mode;
+    return;
+  }
   switch (key) {
-    case 'v': cur_mode = mode_velocity; break;
-    case 'g': cur_mode = mode_gravity; break;
-    case 'm': cur_mode = mode_mass; break;
-    case 'c': cur_mode = mode_charge; break;
-    case 'w': cur_mode = mode_wall_friction; break;
-    case 'f': cur_mode = mode_drag; break;
-    case 'e': cur_mode = mode_elacity; break;
-    case 'a': cur_mode = mode_cursor_attract; break;
     case 'd': delete_particle(); break;
     case 'r': reset_particles(); break;
     case 'z': equalize_particles(); break;

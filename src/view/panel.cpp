@@ -3,7 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "common/vector.h"
+#include "world/energy.h"
+#include "world/quantities.h"
 #include "world/state.h"
 
 namespace {
@@ -14,66 +15,40 @@ constexpr double key_x = 0.5;
 constexpr double row_y[12] = {0.833,  0.666,  0.5,  0.333,  0.166,  0.0,
                               -0.166, -0.333, -0.5, -0.666, -0.833, -1.0};
 
-struct row {
-  const char* name;
-  const char* key;  // null: no key letter on this row
-  int mode;         // -1: never marked
-};
-constexpr row rows[12] = {
-    {"NAME", "KEY", -1},
-    {"x velocity:", "V", mode_velocity},
-    {"y velocity:", nullptr, mode_velocity},
-    {"mass:", "M", mode_mass},
-    {"charge:", "C", mode_charge},
-    {"elacity:", "E", mode_elacity},
-    {"horiz gravity:", "G", mode_gravity},
-    {"vertical gravity:", nullptr, mode_gravity},
-    {"surface friction:", "F", mode_drag},
-    {"wall friction:", "W", mode_wall_friction},
-    {"cursor attract:", "A", mode_cursor_attract},
-    {"total energy:", nullptr, -1},
-};
-
 // Shown in the value cells of the particle rows while no particle exists.
 constexpr const char* no_value = "-";
 
-// Row i's quantity in units of its arrow-key step. Rows 1 to 5 read the
-// selected particle, so they are asked only while there is one.
-double row_value(int i) {
-  const particle* s = cur_particle;
-  switch (i) {
-    case 1: return s->vel_x / vel_inc;
-    case 2: return s->vel_y / vel_inc;
-    case 3: return s->mass / mass_inc;
-    case 4: return s->charge / charge_inc;
-    case 5: return s->elacity / elacity_inc;
-    case 6: return acc_x / acc_inc;
-    case 7: return acc_y / acc_inc;
-    case 8: return drag / drag_inc;
-    case 9: return wall_friction / w_f_inc;
-    case 10: return cursor_vel / cursor_vel_inc;
-    default: return total_energy() * 100000.0;
-  }
-}
+constexpr int energy_row = 11;
 }  // namespace
+
+double panel_row_y(int row) { return row_y[row]; }
 
 std::size_t panel_items(panel_item* items) {
   std::size_t n = 0;
   auto text = [&](double x, double y, const char* t) {
     items[n++] = panel_item{x, y, false, 0, t};
   };
-  for (int i = 0; i < 12; ++i) {
-    const double y = row_y[i];
-    text(name_x, y, rows[i].name);
-    if (i == 0)
-      text(value_x, y, "VALUE");
-    else if (i <= 5 && cur_particle == nullptr)
-      text(value_x, y, no_value);
-    else
-      items[n++] = panel_item{value_x, y, true, row_value(i), nullptr};
-    if (rows[i].key != nullptr) text(key_x, y, rows[i].key);
-    if (rows[i].mode == cur_mode) text(marker_x, y, "*");
+  text(name_x, row_y[0], "NAME");
+  text(value_x, row_y[0], "VALUE");
+  text(key_x, row_y[0], "KEY");
+  // Each quantity's rows, top to bottom, its value divided by its step.
+  for (int row = 1; row < energy_row; ++row) {
+    for (const quantity& q : quantities) {
+      for (int c = 0; c < q.components; ++c) {
+        if (q.row[c] != row) continue;
+        const double y = row_y[row];
+        text(name_x, y, q.label[c]);
+        if (const double* v = quantity_value(q, c, cur_particle))
+          items[n++] = panel_item{value_x, y, true, *v / q.step, nullptr};
+        else
+          text(value_x, y, no_value);
+        if (c == 0) text(key_x, y, q.key_label);
+        if (q.mode == cur_mode) text(marker_x, y, "*");
+      }
+    }
   }
+  text(name_x, row_y[energy_row], "total energy:");
+  items[n++] = panel_item{value_x, row_y[energy_row], true, total_energy() * 100000.0, nullptr};
   return n;
 }
 
@@ -85,14 +60,4 @@ std::string whole_number_text(double value) {
   if (r >= static_cast<double>(INT_MIN) && r <= static_cast<double>(INT_MAX))
     n = static_cast<int>(r);
   return std::to_string(n);
-}
-
-double total_energy() {
-  double e = 0;
-  for (const particle& p : particles) {
-    e = e + square(magnitude(p.vel_x, p.vel_y));
-    e = e - (acc_x + acc_x) * p.x;
-    e = e - (acc_y + acc_y) * p.y;
-  }
-  return e;
 }

@@ -17,6 +17,9 @@ struct panel_item {
 // Header, eleven rows and the marker: at most 36 items.
 constexpr std::size_t panel_capacity = 40;
 
+// Clip y of the baseline of panel row `row`, 0 (the header) to 11.
+double panel_row_y(int row);
+
 // Fills `items` with the panel of the present state; returns the count.
 std::size_t panel_items(panel_item* items);
 
@@ -24,7 +27,3 @@ std::size_t panel_items(panel_item* items);
 // half going up; a value that is not a number, or whose rounded value lies
 // outside the 32-bit signed range, shows that range's smallest number.
 std::string whole_number_text(double value);
-
-// Twice the kinetic plus potential energy in the gravity field, for particles
-// of unit mass.
-double total_energy();

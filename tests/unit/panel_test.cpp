@@ -11,12 +11,11 @@
 #include "input/arrows.h"
 #include "input/codes.h"
 #include "input/keyboard.h"
+#include "world/energy.h"
+#include "world/quantities.h"
 #include "world_fixture.h"
 
 namespace {
-const double row_y[12] = {0.833,  0.666,  0.5,  0.333,  0.166,  0.0,
-                          -0.166, -0.333, -0.5, -0.666, -0.833, -1.0};
-
 class panel : public world {
  protected:
   void SetUp() override {
@@ -30,7 +29,7 @@ class panel : public world {
   // What the VALUE cell of `row` shows.
   static std::string value(int row) {
     for (const panel_item& it : items())
-      if (it.x == 0.1 && it.y == row_y[row])
+      if (it.x == 0.1 && it.y == panel_row_y(row))
         return it.is_number ? whole_number_text(it.value) : it.text;
     return "(none)";
   }
@@ -44,7 +43,7 @@ class panel : public world {
     for (const panel_item& it : items())
       if (it.x == -1.0 && !it.is_number && std::string(it.text) == "*")
         for (int row = 0; row < 12; ++row)
-          if (it.y == row_y[row]) rows.push_back(row);
+          if (it.y == panel_row_y(row)) rows.push_back(row);
     return rows;
   }
 };
@@ -169,3 +168,18 @@ TEST_F(panel, empty_list_shows_dashes_in_particle_rows) {
   EXPECT_EQ(marked_rows(), (std::vector<int>{3}));
 }
 }  // namespace
+
+// The table of quantities is indexed by mode, gives each mode its own letter
+// and fills each of the panel's rows 1 to 10 exactly once.
+TEST(quantity_table, modes_letters_and_rows_are_each_used_once) {
+  std::vector<int> row_uses(12, 0);
+  std::string letters;
+  for (int m = 0; m < quantity_count; ++m) {
+    const quantity& q = quantities[m];
+    EXPECT_EQ(q.mode, m);
+    EXPECT_EQ(letters.find(static_cast<char>(q.key)), std::string::npos) << q.key;
+    letters += static_cast<char>(q.key);
+    for (int c = 0; c < q.components; ++c) ++row_uses[q.row[c]];
+  }
+  EXPECT_EQ(row_uses, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+}
