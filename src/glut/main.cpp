@@ -8,6 +8,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "world/host.h"
+#include "world/spawn.h"
 #include "world/state.h"
 #include "world/tick.h"
 
@@ -57,10 +58,7 @@ int main() {
   glutSetWindow(DRAW_WINDOW);
   glutPopWindow();
 
-  particle first;
-  first.reset();
-  particles.push_back(first);
-  cur_particle = &particles.back();
+  spawn_particle(0, 0);
 
   glClearColor(1, 1, 1, 1);
 

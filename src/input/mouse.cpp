@@ -3,6 +3,7 @@
 #include "common/vector.h"
 #include "input/codes.h"
 #include "world/host.h"
+#include "world/spawn.h"
 #include "world/state.h"
 
 void click(int button, int state, int x, int y) {
@@ -24,12 +25,7 @@ void click(int button, int state, int x, int y) {
       if (ds > dp) cur_particle = &p;
     }
   } else if (button == button_right) {
-    particle p;
-    p.reset();
-    p.x = wx;
-    p.y = wy;
-    particles.push_back(p);
-    cur_particle = &particles.back();
+    spawn_particle(wx, wy);
   }
 }
 

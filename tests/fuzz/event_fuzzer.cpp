@@ -24,6 +24,7 @@
 #include "input/mouse.h"
 #include "view/panel.h"
 #include "world/host.h"
+#include "world/spawn.h"
 #include "world/state.h"
 #include "world/tick.h"
 
@@ -171,10 +172,7 @@ void start_world() {
   draw_h = height;
   armed_ticks = 0;
   host = host_api{fake_width, fake_height, fake_arm};
-  particle first;
-  first.reset();
-  particles.push_back(first);
-  cur_particle = &particles.back();
+  spawn_particle(0, 0);
 }
 }  // namespace
 

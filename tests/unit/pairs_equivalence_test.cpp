@@ -13,6 +13,7 @@
 
 #include "physics/pairs.h"
 #include "physics/particle.h"
+#include "world/spawn.h"
 #include "world/tick.h"
 #include "world_fixture.h"
 
@@ -37,10 +38,7 @@ double uniform(std::mt19937_64& g, double lo, double hi) {
 
 // Appends a particle and selects it, as a right press does.
 void put(double x, double y, double vx, double vy, double mass, double charge, double elacity) {
-  particle p;
-  p.reset();
-  p.x = x;
-  p.y = y;
+  particle& p = spawn_particle(x, y);
   p.vel_x = vx;
   p.vel_y = vy;
   p.mass = mass;
@@ -48,8 +46,6 @@ void put(double x, double y, double vx, double vy, double mass, double charge, d
   p.elacity = elacity;
   p.charge_color();
   p.elacity_color();
-  particles.push_back(p);
-  cur_particle = &particles.back();
 }
 
 // A particle at (x, y) with a random velocity and elacity.

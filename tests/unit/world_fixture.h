@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "world/host.h"
+#include "world/spawn.h"
 #include "world/state.h"
 
 struct fake_host {
@@ -30,13 +31,5 @@ class world : public ::testing::Test {
   void TearDown() override { reset_state(); }
 
   // Appends a default particle at (x, y) and selects it, as a right press does.
-  static particle& add(double x, double y) {
-    particle p;
-    p.reset();
-    p.x = x;
-    p.y = y;
-    particles.push_back(p);
-    cur_particle = &particles.back();
-    return particles.back();
-  }
+  static particle& add(double x, double y) { return spawn_particle(x, y); }
 };

@@ -1,0 +1,8 @@
+// The one way a particle enters the world: a default particle (at rest,
+// default mass and charge, elacity 1, black) appended at (x, y) and
+// selected, as at start-up and on a right press.
+#pragma once
+
+#include "physics/particle.h"
+
+particle& spawn_particle(double x, double y);
