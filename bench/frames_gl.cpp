@@ -10,6 +10,7 @@
 #include "glut/scene.h"
 #include "glut/text.h"
 #include "scenes.h"
+#include "view/disc_batch.h"
 #include "world/state.h"
 
 namespace {
@@ -41,19 +42,21 @@ void open_windows() {
   glutSetWindow(DRAW_WINDOW);
 }
 
-// The plain frame, to compare with: every disc and the mark on its own in
-// immediate mode, one glVertex2d call per vertex; then the panel and the swap
-// as in draw().
+// The plain frame, to compare with: the same disc batch, every disc on its
+// own in immediate mode, one glVertex2d call per vertex; then the panel and
+// the swap as in draw().
 void draw_immediate() {
+  static disc_batch batch;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const particle& p : particles) {
-    glColor3f(static_cast<float>(p.color[0]), static_cast<float>(p.color[1]),
-              static_cast<float>(p.color[2]));
-    circle(p.x, p.y, p.radius(), 20);
-    if (&p == cur_particle) {
-      glColor3f(1, 1, 1);
-      circle(p.x, p.y, p.radius() / 2.0, 20);
-    }
+  build_disc_batch(batch);
+  for (std::size_t d = 0; d < batch.firsts.size(); ++d) {
+    const int first = batch.firsts[d];
+    glColor3fv(&batch.colors[3 * static_cast<std::size_t>(first)]);
+    glBegin(GL_POLYGON);
+    for (int v = first; v < first + batch.counts[d]; ++v)
+      glVertex2d(batch.vertices[2 * static_cast<std::size_t>(v)],
+                 batch.vertices[2 * static_cast<std::size_t>(v) + 1]);
+    glEnd();
   }
   glutSetWindow(BAR_WINDOW);
   draw_panel();

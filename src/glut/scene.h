@@ -1,7 +1,6 @@
 // The frame: every particle as a disc in the draw window, the selected one
-// marked, then the panel in the bar window, then the buffer swap.
+// marked, then the panel in the bar window, then the buffer swap. `draw` is
+// the program's established name for it.
 #pragma once
 
 void draw();
-// A filled polygon of `count` vertices on the circle around (x, y).
-void circle(double x, double y, double radius, int count);
