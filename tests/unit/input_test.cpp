@@ -8,6 +8,7 @@
 #include "input/codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "particle_match.h"
 #include "world_fixture.h"
 
 namespace {
@@ -77,8 +78,8 @@ TEST_F(input, space_resets_only_the_selected_particle) {
   keys(" ");
   particle fresh;
   fresh.reset();
-  EXPECT_EQ(std::memcmp(&particles.back(), &fresh, sizeof fresh), 0);
-  EXPECT_EQ(std::memcmp(&*std::next(particles.begin()), &second, sizeof second), 0);
+  EXPECT_TRUE(same_particle(fresh, particles.back()));
+  EXPECT_TRUE(same_particle(second, *std::next(particles.begin())));
   EXPECT_EQ(particles.front().x, -0.5);
   EXPECT_EQ(cur_mode, mode_charge);
   EXPECT_EQ(cur_particle, &particles.back());
@@ -238,7 +239,7 @@ TEST_F(input, right_press_creates_at_the_pointer) {
     want.reset();
     want.x = c.wx;
     want.y = c.wy;
-    EXPECT_EQ(std::memcmp(cur_particle, &want, sizeof want), 0) << c.x << "," << c.y;
+    EXPECT_TRUE(same_particle(want, *cur_particle)) << c.x << "," << c.y;
   }
   // Two presses at one pixel: two particles at exactly one place.
   click(button_right, state_down, 200, 400);

@@ -247,33 +247,22 @@ TEST_F(pair_loop_equivalence, whole_ticks_on_moderate_scenes) {
 // p0, p1 and p2 overlap one another: p0 is separated from p1 first, then
 // (p0, p2) is tested and handled with p0 where that left it, and last
 // (p1, p2) with both where the earlier pairs left them. Written out with the
-// particle methods in that order; the other order of p0's pairs ends
+// pair step in that order; the other order of p0's pairs ends
 // elsewhere, so the case tells the two apart.
 TEST_F(pair_loop_equivalence, three_overlapping_particles_in_pair_order) {
-  const auto pair = [](particle& a, particle& b) {
-    const particle a1 = a, b1 = b;
-    a.collide(b1, older_tie_angle);
-    b.collide(a1, newer_tie_angle);
-    const particle a2 = a, b2 = b;
-    a.move_from(b2, older_tie_angle);
-    b.move_from(a2, newer_tie_angle);
-    const particle a3 = a, b3 = b;
-    a.magnetic_effect(b3);
-    b.magnetic_effect(a3);
-  };
   put(0, 0, 0.01, 0, 0.005, 0.005, 1);
   put(0.1, 0, -0.01, 0.002, 0.005, -0.005, 1);
   put(0.05, 0.06, 0, -0.01, 0.005, 0.005, 0.9);
   std::vector<particle> in(particles.begin(), particles.end());
 
   std::vector<particle> want = in;
-  pair(want[0], want[1]);
-  pair(want[0], want[2]);
-  pair(want[1], want[2]);
+  interact_pair(want[0], want[1]);
+  interact_pair(want[0], want[2]);
+  interact_pair(want[1], want[2]);
   std::vector<particle> other_order = in;
-  pair(other_order[0], other_order[2]);
-  pair(other_order[0], other_order[1]);
-  pair(other_order[1], other_order[2]);
+  interact_pair(other_order[0], other_order[2]);
+  interact_pair(other_order[0], other_order[1]);
+  interact_pair(other_order[1], other_order[2]);
   ASSERT_FALSE(same(want[0].x, other_order[0].x) && same(want[0].y, other_order[0].y));
 
   expect_same(want, run([] { interact_pairs(particles); }), "fast loop");

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "particle_match.h"
 #include "world_fixture.h"
 
 namespace {
@@ -53,7 +52,7 @@ TEST(particle_record, reset_restores_every_field) {
   particle p{0.4, -0.3, 0.02, 0.01, 0.009, -0.01, 0.5, {0.3, 0.5, 0}};
   p.reset();
   const particle want{0, 0, 0, 0, 0.005, 0, 1, {0, 0, 0}};
-  EXPECT_EQ(std::memcmp(&p, &want, sizeof p), 0);
+  EXPECT_TRUE(same_particle(want, p));
 }
 
 TEST(particle_record, only_the_space_bar_resets) {
@@ -64,7 +63,7 @@ TEST(particle_record, only_the_space_bar_resets) {
     if (key == ' ')
       EXPECT_EQ(p.x, 0);
     else
-      EXPECT_EQ(std::memcmp(&p, &start, sizeof p), 0) << key;
+      EXPECT_TRUE(same_particle(start, p)) << key;
   }
 }
 

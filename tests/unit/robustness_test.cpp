@@ -4,11 +4,11 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "input/codes.h"
 #include "input/mouse.h"
+#include "particle_match.h"
 #include "world/tick.h"
 #include "world_fixture.h"
 
@@ -16,10 +16,6 @@ namespace {
 class robustness : public world {
  protected:
   static std::vector<particle> snapshot() { return {particles.begin(), particles.end()}; }
-  static bool same(const std::vector<particle>& a, const std::vector<particle>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(particle)) == 0);
-  }
 };
 
 // A window of no area (minimised) has no pixel to press on: no button may
@@ -43,7 +39,7 @@ TEST_F(robustness, presses_in_a_window_of_no_area_change_nothing) {
       // the other particle, a right press anywhere would create one.
       click(button, state_down, 800, 800);
       click(button, state_down, 0, 0);
-      EXPECT_TRUE(same(snapshot(), before)) << s.w << "x" << s.h << " button " << button;
+      EXPECT_TRUE(same_particles(before, snapshot())) << s.w << "x" << s.h << " button " << button;
       EXPECT_EQ(cur_particle, first) << s.w << "x" << s.h << " button " << button;
     }
   }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "particle_match.h"
 #include "physics/pairs.h"
 #include "world_fixture.h"
 
@@ -106,8 +106,8 @@ TEST_F(simulation_tick, distant_uncharged_pair_is_untouched) {
   b.vel_y = -0.02;
   const particle a0 = a, b0 = b;
   interact_pairs_reference(particles);
-  EXPECT_EQ(std::memcmp(&a, &a0, sizeof a), 0);
-  EXPECT_EQ(std::memcmp(&b, &b0, sizeof b), 0);
+  EXPECT_TRUE(same_particle(a0, a));
+  EXPECT_TRUE(same_particle(b0, b));
 }
 
 // Pairs go in list order, (p0, p1), (p0, p2), (p1, p2), each seeing what the
@@ -126,21 +126,7 @@ TEST_F(simulation_tick, three_overlapping_particles_in_pair_order) {
   }
   auto by_hand = [&](std::initializer_list<std::pair<int, int>> order) {
     particle p[3] = {start[0], start[1], start[2]};
-    for (auto [i, j] : order) {
-      particle& a = p[i];
-      particle& b = p[j];
-      if (a.radius() + b.radius() > std::hypot(a.x - b.x, a.y - b.y)) {
-        particle a1 = a, b1 = b;
-        a.collide(b1, older_tie_angle);
-        b.collide(a1, newer_tie_angle);
-        particle a2 = a, b2 = b;
-        a.move_from(b2, older_tie_angle);
-        b.move_from(a2, newer_tie_angle);
-      }
-      particle a3 = a, b3 = b;
-      a.magnetic_effect(b3);
-      b.magnetic_effect(a3);
-    }
+    for (auto [i, j] : order) interact_pair(p[i], p[j]);
     return std::vector<particle>(p, p + 3);
   };
   const auto want = by_hand({{0, 1}, {0, 2}, {1, 2}});
