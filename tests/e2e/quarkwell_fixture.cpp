@@ -8,15 +8,25 @@ void quarkwell_test::SetUp() {
   ASSERT_NE(bar_, None) << "no window titled Tardomere";
   // The windows are mapped before their first frame: wait for the white
   // ground. Not asserted here; the tests look at the pixels themselves.
-  xharness::wait_until([&] {
-    const xharness::image s = scene();
-    return s.width > 0 && s.at(0, 0) == xharness::white;
-  }, seconds(5));
+  xharness::wait_until(
+      [&] {
+        const xharness::image s = scene();
+        return s.width > 0 && s.at(0, 0) == xharness::white;
+      },
+      seconds(5));
   // Without a window manager the keyboard follows the pointer.
   point_at(790, 790);
 }
 
-xharness::image quarkwell_test::scene() const { return x_.capture(draw_).value_or(xharness::image{}); }
+void quarkwell_test::TearDown() {
+  if (app_.running()) {
+    EXPECT_EQ(x_.errors(), 0) << "X requests failed while both windows were up";
+  }
+}
+
+xharness::image quarkwell_test::scene() const {
+  return x_.capture(draw_).value_or(xharness::image{});
+}
 
 xharness::image quarkwell_test::bar_pixels() const {
   return x_.capture(bar_).value_or(xharness::image{});

@@ -23,6 +23,9 @@ class quarkwell_test : public ::testing::Test {
   // Launches the program and waits for both windows and the first frame; the
   // pointer is then over the draw window, which has the keyboard.
   void SetUp() override;
+  // While the program still runs its windows are there, so no request of
+  // the test may have failed.
+  void TearDown() override;
 
   // The draw window's pixels; an empty image if it is gone.
   xharness::image scene() const;

@@ -121,8 +121,8 @@ x_session::x_session(milliseconds limit) {
     detach_child(SIGTERM, true);
     fcntl(fds[1], F_SETFD, 0);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-           "-nolisten", "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(fds[1]);
@@ -146,6 +146,7 @@ x_session::x_session(milliseconds limit) {
   number.pop_back();
   name_ = ":" + number;
 
+  x_errors = 0;
   XSetErrorHandler(count_error);
   wait_until([this] { return (dpy_ = XOpenDisplay(name_.c_str())) != nullptr; },
              std::chrono::duration_cast<milliseconds>(deadline - clock::now()));
@@ -157,6 +158,11 @@ x_session::x_session(milliseconds limit) {
 }
 
 x_session::~x_session() { stop(); }
+
+int x_session::errors() const {
+  XSync(dpy_, False);  // errors of requests still on their way count too
+  return x_errors;
+}
 
 void x_session::stop() {
   if (dpy_ != nullptr) XCloseDisplay(dpy_);
@@ -301,8 +307,8 @@ void x_session::release_key(KeySym sym) const {
 
 void x_session::type_key(KeySym sym) const {
   const KeyCode code = XKeysymToKeycode(dpy_, sym);
-  const bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym &&
-                       XkbKeycodeToKeysym(dpy_, code, 0, 1) == sym;
+  const bool shifted =
+      XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy_, code, 0, 1) == sym;
   if (shifted) press_key(XK_Shift_L);
   press_key(sym);
   release_key(sym);

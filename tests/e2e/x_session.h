@@ -94,6 +94,9 @@ class x_session {
   // The display name, such as ":3", and the session's own connection.
   const std::string& display_name() const { return name_; }
   Display* display() const { return dpy_; }
+  // X protocol errors on this process's connections since the session
+  // started. A window that vanished between two calls causes one.
+  int errors() const;
 
   // Starts `path` with `args` on this display: the environment is inherited
   // with DISPLAY replaced. The child is killed if the test process dies.
