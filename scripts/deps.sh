@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++ clang-14 libclang-rt-14-dev pkg-config
+  build-essential cmake g++ clang-14 libclang-rt-14-dev clang-format pkg-config
   libglut-dev libgl-dev libgl1-mesa-dri
   libgtest-dev googletest
-  xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
+  xvfb xauth x11-utils xdotool gdb libx11-dev libxtst-dev
 )
 
 missing=()

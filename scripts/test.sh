@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quarkwell and runs every test: unit and
-# end-to-end tests, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short fuzzing run. Exits non-zero if any
-# fails.
+# Installs what is missing, builds Quarkwell and runs every test: a build
+# with warnings as errors and its unit, end-to-end, long-run and benchmark
+# tests; the formatting of every tracked source; the unit tests and the
+# program's start-up and input end-to-end tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer; then a short fuzzing run. Exits non-zero
+# if any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/deps.sh
 
-echo "== build and test"
-cmake -S . -B build >/dev/null
+echo "== build with warnings as errors, and test"
+cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DQUARKWELL_APP=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs" --target quarkwell_unit_tests
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
+echo "== formatting of the tracked sources"
+git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
+
+echo "== unit tests, and the program's start-up and input, under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build-sanitize -j "$jobs" --target quarkwell_unit_tests quarkwell_e2e_tests
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/e2e/lsan.supp:print_suppressions=0"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
+# Mesa unloads its driver before the leak check at exit, which leaves the
+# driver's frames without a library name to suppress them by; preloaded, the
+# driver stays mapped (ASan then has to accept not coming first).
+dri=$(find /usr/lib -name swrast_dri.so -print -quit)
+LD_PRELOAD="$dri" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L e2e \
+  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene'
 
 echo "== fuzzing the core for 60 seconds"
 scripts/fuzz.sh 60

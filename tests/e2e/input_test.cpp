@@ -24,11 +24,13 @@ constexpr double mid = 399.5;
 TEST_F(quarkwell_test, MouseKeysAndArrowsEditTheScene) {
   // The first particle falls; gravity to about zero, then the space bar puts
   // it back at the centre, at rest.
-  ASSERT_GE(wait_discs([](const auto& ds) { return ds.size() == 1 && ds[0].cy > mid + 10; })
-                .at(0).cy, mid + 10);
+  ASSERT_GE(
+      wait_discs([](const auto& ds) { return ds.size() == 1 && ds[0].cy > mid + 10; }).at(0).cy,
+      mid + 10);
   stop_gravity();
   type(" ");
-  std::vector<disc> ds = wait_discs([](const auto& d) { return d.size() == 1 && disc_at(d, mid, mid); });
+  std::vector<disc> ds =
+      wait_discs([](const auto& d) { return d.size() == 1 && disc_at(d, mid, mid); });
   ASSERT_TRUE(disc_at(ds, mid, mid)) << "space bar: back at the centre";
   std::this_thread::sleep_for(milliseconds(200));
   ds = scene_reader::find_discs(scene());
@@ -98,9 +100,8 @@ TEST_F(quarkwell_test, MouseKeysAndArrowsEditTheScene) {
   point_at(600, 200);
   type("a");
   press(XK_Up);
-  ds = wait_discs([](const auto& d) {
-    return d.size() == 1 && d[0].cx > 199.5 + 30 && d[0].cy < 599.5 - 30;
-  });
+  ds = wait_discs(
+      [](const auto& d) { return d.size() == 1 && d[0].cx > 199.5 + 30 && d[0].cy < 599.5 - 30; });
   ASSERT_EQ(ds.size(), 1u);
   const double dx = ds[0].cx - 199.5, dy = 599.5 - ds[0].cy;
   EXPECT_GT(dx, 30);

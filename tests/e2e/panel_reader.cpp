@@ -34,23 +34,23 @@ glyphs glyphs::capture(const xharness::x_session& x, const std::string& probe_pa
   // The rows are the runs of pixel rows with ink, one per panel row; the
   // probe is complete once all twelve are there.
   const bool ready = win != None && xharness::wait_until(
-      [&] {
-        std::optional<image> img = x.capture(win);
-        if (!img) return false;
-        int rows = 0;
-        for (int y = 0; y < img->height; ++y) {
-          if (!row_has_ink(*img, y)) continue;
-          if (y > 0 && row_has_ink(*img, y - 1)) {
-            g.bands_[rows - 1].bottom = y + 1;
-          } else {
-            if (rows == row_count) return false;
-            g.bands_[rows++] = band{y, y + 1};
-          }
-        }
-        g.probe_ = std::move(*img);
-        return rows == row_count;
-      },
-      seconds(5));
+                                        [&] {
+                                          std::optional<image> img = x.capture(win);
+                                          if (!img) return false;
+                                          int rows = 0;
+                                          for (int y = 0; y < img->height; ++y) {
+                                            if (!row_has_ink(*img, y)) continue;
+                                            if (y > 0 && row_has_ink(*img, y - 1)) {
+                                              g.bands_[rows - 1].bottom = y + 1;
+                                            } else {
+                                              if (rows == row_count) return false;
+                                              g.bands_[rows++] = band{y, y + 1};
+                                            }
+                                          }
+                                          g.probe_ = std::move(*img);
+                                          return rows == row_count;
+                                        },
+                                        seconds(5));
   probe.kill();
   if (!ready) throw std::runtime_error("the glyph probe showed no complete glyph rows");
   return g;

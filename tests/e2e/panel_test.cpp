@@ -8,12 +8,15 @@ namespace {
 using panel_reader::table;
 using rows = std::vector<std::string>;
 
-const rows names = {"NAME",          "x velocity:",       "y velocity:",       "mass:",
-                    "charge:",       "elacity:",          "horiz gravity:",    "vertical gravity:",
-                    "surface friction:", "wall friction:", "cursor attract:", "total energy:"};
+const rows names = {"NAME",           "x velocity:",       "y velocity:",
+                    "mass:",          "charge:",           "elacity:",
+                    "horiz gravity:", "vertical gravity:", "surface friction:",
+                    "wall friction:", "cursor attract:",   "total energy:"};
 const rows keys = {"KEY", "V", "", "M", "C", "E", "G", "", "F", "W", "A", ""};
 
-rows column(const std::array<std::string, panel_reader::row_count>& c) { return {c.begin(), c.end()}; }
+rows column(const std::array<std::string, panel_reader::row_count>& c) {
+  return {c.begin(), c.end()};
+}
 
 // The marker column: "*" on the given rows, blank elsewhere.
 rows marker_on(std::initializer_list<int> marked) {

@@ -18,8 +18,8 @@ TEST_F(quarkwell_test, FirstParticleFallsAndThenBouncesInTheLowerHalf) {
   // Pixel rows: the centre is 399.5; resting on the floor the centre is at
   // 400 * (2 - r) with r = 0.0707 world units, 771.7. A fall of 40 pixels
   // (0.1 world units) takes about 20 ticks, 0.4 s.
-  const std::optional<disc> fallen = only_disc(wait_discs(
-      [](const auto& ds) { return ds.size() == 1 && ds[0].cy >= 440; }, seconds(1)));
+  const std::optional<disc> fallen = only_disc(
+      wait_discs([](const auto& ds) { return ds.size() == 1 && ds[0].cy >= 440; }, seconds(1)));
   ASSERT_TRUE(fallen);
   EXPECT_GE(fallen->cy, 440) << "visibly fallen within a second";
   EXPECT_NEAR(fallen->cx, 399.5, 1.0) << "straight down";

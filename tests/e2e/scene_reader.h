@@ -11,11 +11,11 @@
 namespace scene_reader {
 
 struct disc {
-  double cx = 0, cy = 0;     // centre of the bounding box, window pixels
+  double cx = 0, cy = 0;      // centre of the bounding box, window pixels
   int width = 0, height = 0;  // bounding box, pixels
-  std::uint32_t color = 0;   // 0xRRGGBB of the disc's ring
-  int mark_width = 0;        // white run across the centre row; 0 if unmarked
-  int pixels = 0;            // pixels of the region
+  std::uint32_t color = 0;    // 0xRRGGBB of the disc's ring
+  int mark_width = 0;         // white run across the centre row; 0 if unmarked
+  int pixels = 0;             // pixels of the region
 };
 
 // Every disc, in the order their top rows are met from the top of the window.
