@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarkwell and runs every test: a build
 # with warnings as errors and its unit, end-to-end, long-run and benchmark
-# tests; the formatting of every tracked source; the unit tests and the
-# program's start-up and input end-to-end tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer; then a short fuzzing run. Exits non-zero
-# if any fails.
+# tests; the formatting of every tracked source and the layers of src/; the
+# unit tests and the program's start-up and input end-to-end tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then a short
+# fuzzing run. Exits non-zero if any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,6 +18,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== formatting of the tracked sources"
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
+
+echo "== layers of src/"
+scripts/check_layers.sh
 
 echo "== unit tests, and the program's start-up and input, under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

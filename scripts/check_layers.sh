@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Checks the layering of src/: each folder includes only itself and the
+# folders below it, and only src/glut includes the window system.
+#   common < physics < world < input, view < glut
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+  [common]="common"
+  [physics]="common physics"
+  [world]="common physics world"
+  [input]="common physics world input"
+  [view]="common physics world view"
+  [glut]="common physics world input view glut"
+)
+status=0
+for dir in src/*/; do
+  folder=$(basename "$dir")
+  if [ -z "${allowed[$folder]+set}" ]; then
+    echo "src/$folder: a folder with no place in the layers (add it here)" >&2
+    status=1
+    continue
+  fi
+  while IFS=: read -r file line include; do
+    target=${include#*\"}
+    target=${target%%/*}
+    if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+      echo "$file:$line: src/$folder may not include $target/" >&2
+      status=1
+    fi
+  done < <(grep -Hn '^#include "[a-z_]*/' "$dir"* || true)
+  if [ "$folder" != glut ] && grep -Hn '^#include <GL/' "$dir"*; then
+    echo "src/$folder: only src/glut includes GL or GLUT" >&2
+    status=1
+  fi
+done
+exit $status
