@@ -1,4 +1,5 @@
 // Bitmap text in the current window, and the control panel drawn with it.
+// add_text is the program's established name; keep it.
 #pragma once
 
 // Draws `text` in the 9x15 font with the left end of its baseline at (x, y).

@@ -1,6 +1,7 @@
 // Letter keys: eight choose what the arrow keys change, "d", "r" and "z" act
 // on the particles; every key first reaches the selected particle, so the
-// space bar resets it.
+// space bar resets it. keyPress (a GLUT keyboard callback) and doKeyPress
+// are the program's established names; keep them.
 #pragma once
 
 void keyPress(unsigned char key, int x, int y);
