@@ -29,6 +29,27 @@ TEST_F(motion_step, worked_examples) {
       {"centre crosses the wall line", 0, 1, 0.95, 0, 0.08, 0, 1 - r, 0, -0.0796, -0.0004975},
       {"rim past the wall, centre inside", 0, 1, 0.9, 0, 0.06, 0, 0.96, 0, -0.0597, -0.0004975},
       {"at rest against the wall", 0, 1, 1 - r, 0, 0, 0, 1 - r, 0, 0, -0.0004975},
+      // Not moving outwards (x * vel_x is 0): no bounce, so k does not brake
+      // the fall.
+      {"at rest against the wall, k below 1", 0.5, 1, 0.98, 0.5, 0, 0, 0.98, 0.5, 0, -0.0004975},
+      // The move ends with the rim exactly on the wall line (binary fractions,
+      // so r + |x| is 1 to the bit): that is a touch, and it bounces.
+      {"rim exactly on the wall line", 0, 1, 1 - r - 0.0078125, 0, 0.0078125, 0, 1 - r, 0,
+       -0.0077734375, -0.0004975},
+      // Where the step itself puts a particle on the floor: the rim touches,
+      // it moves down, so it bounces instead of sinking.
+      {"resting on the floor line", 0, 1, 0, r - 1, 0, 0, 0, r - 1, 0, -0.0000025},
+      // Rim past the floor, but gravity has just cancelled vel_y: y * vel_y
+      // is 0, no bounce, and no second helping of gravity.
+      {"over the floor, vel_y cancelled", 0, 1, 0, -0.93, 0, 0.0005, 0, -0.9295, 0, 0},
+      // The centre lands exactly on a wall line: it is put back inside.
+      {"centre exactly on the right wall line", 0, 1, 0.96875, 0, 0.03125, 0, 1 - r, 0, -0.03109375,
+       -0.0004975},
+      {"centre exactly on the left wall line", 0, 1, -0.96875, 0, -0.03125, 0, r - 1, 0, 0.03109375,
+       -0.0004975},
+      {"centre exactly on the ceiling line", 0, 1, 0, 0.96875, 0, 0.03125, 0, 1 - r, 0,
+       -0.03109625},
+      {"centre exactly on the floor line", 0, 1, 0, -0.96875, 0, -0.03125, 0, r - 1, 0, 0.03109125},
       // Both walls in one step: the side bounce first, so the floor bounce
       // sees vel_y already scaled by k, and vel_x is scaled twice.
       {"corner", 0.2, 1, 0.95, 0.95, 0.08, 0.08, 1 - r, 1 - r, -0.050944, -0.0511256},

@@ -66,6 +66,13 @@ TEST(pair_interactions, worked_examples) {
       {"moving apart: no change", method::collide, body(0, 0, -0.01, 0), o, 0, 0, -0.01, 0, 0.1, 0,
        0, 0},
       {"overlapping at rest: no change", method::collide, body(0, 0), o, 0, 0, 0, 0, 0.1, 0, 0, 0},
+      // Equal velocities keep the distance (binary fractions: to the bit), so
+      // the pair is not separating; with unequal masses the kick is not 0: the
+      // light one speeds up along the line of centres, the heavy one slows.
+      {"lockstep, unequal masses: still a kick", method::collide,
+       with(body(0, 0, 0.015625, 0.0078125), 0.001, 0, 1),
+       with(body(0.0625, 0, 0.015625, 0.0078125), 0.004, 0, 1), 0, 0, 0.03125, 0.0078125, 0.0625, 0,
+       0.0078125, 0.0078125},
       {"separation ends just touching", method::move_from, body(0, 0), o, -0.0207106781186548, 0, 0,
        0, 0.1207106781186548, 0, 0, 0},
       {"like charges repel", method::magnetic_effect, with(body(0, 0), 0.005, 0.01, 1),

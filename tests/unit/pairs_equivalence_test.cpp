@@ -58,8 +58,10 @@ double random_charge(std::mt19937_64& g) { return uniform(g, -0.01, 0.01); }
 // Together the scenes cover the paths of the fast loop: many overlaps per
 // particle (so a particle moves past its margin and its candidates are
 // gathered again), charged and uncharged mixes, the walls and beyond,
-// discs that just touch, coincident centres, masses of 0 and below, discs bigger than the grid's
-// cells, positions that are not finite, and the smallest lists.
+// discs that just touch or overlap by a hair, pairs that keep their distance,
+// coincident centres, masses of 0 and below, distances too small to square,
+// discs bigger than the grid's cells, positions that are not finite, and the
+// smallest lists.
 struct scene {
   const char* name;
   void (*make)(std::mt19937_64&);
@@ -109,6 +111,31 @@ const scene scenes[] = {
          for (int j = 0; j < 8; ++j)
            random_at(g, -0.875 + 0.25 * i, -0.875 + 0.25 * j, 0.015625, (i + j) % 3 ? 0 : 0.001);
      }},
+    {"discs overlapping by a hair",
+     [](std::mt19937_64& g) {
+       // Radius 0.125, centres a relative 1e-7 closer than touching: inside
+       // the quick rejection's band, and overlapping.
+       const double step = 0.25 * (1 - 1e-7);
+       for (int i = 0; i < 8; ++i)
+         for (int j = 0; j < 8; ++j)
+           random_at(g, -0.875 + step * i, -0.875 + step * j, 0.015625, (i + j) % 3 ? 0 : 0.001);
+     }},
+    {"unequal pairs moving in lockstep",
+     [](std::mt19937_64& g) {
+       // Overlapping pairs of masses 0.001 and 0.004 with one velocity, as
+       // one tick after "r": binary fractions keep their distance the same
+       // after one more tick to the bit, so they are not separating and
+       // still get a kick.
+       std::uniform_int_distribution<int> small(-4, 4), speed(1, 4);
+       for (int i = 0; i < 4; ++i)
+         for (int j = 0; j < 4; ++j) {
+           const double x = -0.75 + 0.5 * i, y = -0.75 + 0.5 * j;
+           const double vx = speed(g) / 256.0 * (small(g) < 0 ? -1 : 1), vy = small(g) / 256.0;
+           const double dx = speed(g) / 64.0, dy = small(g) / 64.0;
+           put(x, y, vx, vy, 0.001, 0, uniform(g, 0.5, 1));
+           put(x + dx, y + dy, vx, vy, 0.004, 0, uniform(g, 0.5, 1));
+         }
+     }},
     {"coincident centres",
      [](std::mt19937_64& g) {
        for (int i = 0; i < 20; ++i) {
@@ -126,6 +153,27 @@ const scene scenes[] = {
        }
        random_at(g, 0.05, 0.05, 0, 0.01);  // two points on one spot, charged
        random_at(g, 0.05, 0.05, 0, 0.01);
+     }},
+    {"distances whose squares underflow",
+     [](std::mt19937_64& g) {
+       // Overlapping discs 1e-170 apart: the distance comes out 0, yet the
+       // centres differ and the line of centres has a direction.
+       random_at(g, -0.4, 0, 0.003, 0);
+       random_at(g, -0.4, 1e-170, 0.003, 0);
+       // Charged points (no radius) whose squared distance is below single
+       // precision's range, and below double's normal range; the charges
+       // make the forces 1e-4 and 0.01. (There the direction, from a square
+       // root of a rounded subnormal, is good to some 1e-8 only.) Then a
+       // force too large to be finite, which acts on neither. More charged
+       // points follow, so that the vector loops take them.
+       random_at(g, 0.2, 0, 0, 1e-22);
+       random_at(g, 0.2, 1e-20, 0, 1e-22);
+       random_at(g, 0.4, 0, 0, 1e-159);
+       random_at(g, 0.4, 1e-158, 0, 1e-159);
+       random_at(g, 0.6, 0, 0, 0.01);
+       random_at(g, 0.6, 1e-160, 0, 0.01);
+       for (int i = 0; i < 6; ++i)
+         random_at(g, uniform(g, -0.9, 0.9), uniform(g, 0.5, 0.9), 0.002, random_charge(g));
      }},
     {"huge discs among small ones",
      [](std::mt19937_64& g) {

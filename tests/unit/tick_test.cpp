@@ -77,7 +77,11 @@ TEST_F(simulation_tick, timer_callback_pulls_then_moves_then_rearms) {
 
   fake_host::w = 0;  // minimised: the gravity still acts, the pull does not
   instant(0);
-  EXPECT_TRUE(all_finite());
+  EXPECT_NEAR(cur_particle->x, 0.0001 + 0.0000995, tol);
+  EXPECT_NEAR(cur_particle->y, 0.0001 - 0.000398, tol);
+  EXPECT_NEAR(cur_particle->vel_x, 0.0000995 * 0.995, tol);
+  EXPECT_NEAR(cur_particle->vel_y, (-0.000398 - 0.0005) * 0.995, tol);
+  EXPECT_EQ(fake_host::armed, (std::vector<int>{20, 20}));
 }
 
 // Discs that just touch neither collide nor separate, but still feel each
