@@ -1,4 +1,8 @@
 // Start-up: the two windows, where they stand, the first frame, and closing.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "quarkwell_fixture.h"
 
 namespace {
@@ -21,22 +25,52 @@ TEST_F(quarkwell_test, OpensBothWindowsWithTheFirstParticleOnAWhiteGround) {
   EXPECT_TRUE(x_.is_above(draw_, bar_)) << "the draw window is raised over the bar window";
 
   // The first particle starts falling at the first tick, so it is found
-  // wherever it is; it falls straight down from the centre. Radius: the
-  // square root of 0.005 world units is 28.3 pixels; +-1.5 pixels for the
-  // 20-sided polygon and rasterisation.
-  const std::vector<disc> discs = wait_discs([](const auto& ds) { return ds.size() == 1; });
+  // wherever it is; it falls straight down from the centre.
+  wait_discs([](const auto& ds) { return ds.size() == 1; });
+  const xharness::image s = scene();
+  const std::vector<disc> discs = scene_reader::find_discs(s);
   ASSERT_EQ(discs.size(), 1u) << "one disc on the ground";
   const disc& p = discs[0];
-  EXPECT_NEAR(p.width, 56.6, 1.5);
-  EXPECT_NEAR(p.height, 56.6, 1.5);
-  EXPECT_NEAR(p.cx, 399.5, 1.0);
-  EXPECT_GE(p.cy, 398.5) << "it starts at the centre and can only have fallen";
   EXPECT_EQ(p.color, black);
   EXPECT_NEAR(p.mark_width, p.width / 2.0, 2.0) << "white mark of half the radius";
-  // A full ring is about 3/4 of the disc's area, a disc with no mark all of it.
-  EXPECT_NEAR(p.pixels, 0.75 * 3.14159 * 28.28 * 28.28, 120);
 
-  const xharness::image s = scene();
+  // The disc is a 20-gon with its vertices on the circle of radius sqrt(0.005)
+  // world units, 28.28 pixels, one on each axis: its extremes are two radii
+  // apart, and its area is 10 sin(18 degrees) r^2, 1.6 % less than the
+  // circle's. A pixel is lit when its centre is inside, so counting pixels
+  // measures the area; the white mark, inside 3/4 of the radius, is counted
+  // back in. The centre is the centroid, in pixel indices (the window's middle
+  // is 399.5). Tolerance: a pixel.
+  const double pi = std::acos(-1.0);
+  const double radius = std::sqrt(0.005) * 400;
+  const int x0 = static_cast<int>(std::lround(p.cx - (p.width - 1) / 2.0));
+  const int y0 = static_cast<int>(std::lround(p.cy - (p.height - 1) / 2.0));
+  int area = 0;
+  double sum_x = 0, sum_y = 0;
+  for (int y = y0; y < y0 + p.height; ++y)
+    for (int x = x0; x < x0 + p.width; ++x)
+      if (s.at(x, y) != white || std::hypot(x - p.cx, y - p.cy) < 0.75 * radius) {
+        ++area;
+        sum_x += x;
+        sum_y += y;
+      }
+  EXPECT_NEAR(std::sqrt(area / (10 * std::sin(pi / 10))), radius, 1.0) << "radius from the area";
+  EXPECT_NEAR(p.width / 2.0, radius, 1.0) << "radius from the extremes across";
+  EXPECT_NEAR(p.height / 2.0, radius, 1.0) << "radius from the extremes down";
+  const double cx = sum_x / area, cy = sum_y / area;
+  EXPECT_NEAR(cx, 399.5, 1.0);
+  // Vertically: where the default particle is after some whole number of
+  // ticks of its fall (gravity 0.0005, drag 0.005, floor bounces of elacity
+  // 1), in the first 1000 ticks, 20 s, far longer than the test takes.
+  double fall_y = 0, fall_v = 0, off_path = std::numeric_limits<double>::infinity();
+  for (int tick = 0; tick < 1000; ++tick) {
+    off_path = std::min(off_path, std::fabs(cy - (399.5 - 400 * fall_y)));
+    fall_y += fall_v;
+    fall_v = (fall_v - 0.0005) * 0.995;
+    if (std::sqrt(0.005) + std::fabs(fall_y) >= 1 && fall_y * fall_v > 0) fall_v = -fall_v - 0.0005;
+  }
+  EXPECT_LE(off_path, 1.0) << "centre row " << cy;
+
   for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 799}, {799, 799}})
     EXPECT_EQ(s.at(x, y), white) << "corner " << x << "," << y;
 
