@@ -75,7 +75,10 @@ TEST_F(simulation_tick, timer_callback_pulls_then_moves_then_rearms) {
   EXPECT_NEAR(cur_particle->vel_y, (0.0001 - 0.0005) * 0.995, tol);
   EXPECT_EQ(fake_host::armed, (std::vector<int>{20}));
 
-  fake_host::w = 0;  // minimised: the gravity still acts, the pull does not
+  // Minimised: the gravity still acts, the pull does not. The particle moves
+  // by the velocity of the last tick, which then only gains gravity and
+  // loses drag.
+  fake_host::w = 0;
   instant(0);
   EXPECT_NEAR(cur_particle->x, 0.0001 + 0.0000995, tol);
   EXPECT_NEAR(cur_particle->y, 0.0001 - 0.000398, tol);
