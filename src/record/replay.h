@@ -1,0 +1,37 @@
+// Plays a checked session log through the program's own handlers and tick,
+// from the world as the program starts it, with the host seam answering the
+// draw window's size the log gives. Each tick goes through the timer
+// callback, so the host's timer decides the pace: none for a replay as fast
+// as it can go, the real one for a replay at the recorded pace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "record/log_reader.h"
+
+class replay {
+ public:
+  // Starts the world afresh with the log's timer interval; from now on the
+  // host's size comes from the log, its timer stays as it is.
+  explicit replay(log_reader& log);
+
+  // Applies the records up to and including the next tick. False once the
+  // log has ended: the events after its last tick are then applied and no
+  // tick has run.
+  bool step();
+  // Every step at once.
+  void run();
+
+  std::size_t events() const { return events_; }
+  std::size_t ticks() const { return ticks_; }
+  // Whether the world now is the world the recording ended with; false for
+  // a log cut short, which has no digest to compare with.
+  bool matches_recording() const;
+  std::uint64_t digest() const;
+
+ private:
+  log_reader& log_;
+  std::size_t events_ = 0;
+  std::size_t ticks_ = 0;
+};

@@ -1,0 +1,198 @@
+// Sessions recorded through the recording callbacks and replayed: random
+// input of every kind, window sizes changing between ticks, and a recording
+// killed part way.
+#include "record/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "input/codes.h"
+#include "physics/digest.h"
+#include "record/log_writer.h"
+#include "record/recording.h"
+#include "temp_dir.h"
+#include "world_fixture.h"
+
+namespace {
+// Right presses beyond this many particles are left out, to keep each
+// session quick.
+constexpr std::size_t max_particles = 40;
+
+class session : public world {
+ protected:
+  void SetUp() override { begin(); }
+  // The world as the program starts it, the window at its first size.
+  void begin() {
+    world::SetUp();
+    spawn_particle(0, 0);
+  }
+  void TearDown() override {
+    start_recording(nullptr, 0, 0);
+    delay = 20;
+    world::TearDown();
+  }
+
+  session_log::header header() const {
+    session_log::header h;
+    h.program_version = "test";
+    h.delay = delay;
+    h.width = fake_host::w;
+    h.height = fake_host::h;
+    return h;
+  }
+
+  // One random step through the recording callbacks, as GLUT would call
+  // them; returns whether it was an input event. Window sizes change only
+  // now and then, as a user resizing the window would.
+  bool random_step(std::mt19937& rng) {
+    const auto pick = [&](std::uint32_t n) { return static_cast<int>(rng() % n); };
+    const int x = pick(1000) - 100, y = pick(1000) - 100;
+    switch (pick(12)) {
+      case 0: {
+        static const char keys[] = "vgmcwfeadrz bVD\x7f\xff";
+        record_keyPress(static_cast<unsigned char>(keys[pick(sizeof keys - 1)]), x, y);
+        return true;
+      }
+      case 1:
+      case 2: record_specKeyPress(key_left + pick(4) + (pick(8) == 0 ? 10 : 0), x, y); return true;
+      case 3: {
+        const int button = pick(4);
+        if (button == button_right && particles.size() >= max_particles) return false;
+        record_click(button, pick(2), x, y);
+        return true;
+      }
+      case 4:
+      case 5: record_glide(x, y); return true;
+      case 6:
+        if (pick(4) == 0) {
+          fake_host::w = pick(3) == 0 ? 0 : 300 + pick(900);
+          fake_host::h = 300 + pick(900);
+        }
+        return false;
+      default: record_instant(0); return false;
+    }
+  }
+
+  temp_dir dir_;
+  const std::string path_ = dir_.file("session.qwl");
+};
+
+// The same events and ticks give the same world: a session recorded from
+// random input replays to the digest it ended with, with its counts, and
+// the replay asks the host for no timer the recording did not.
+TEST_F(session, random_sessions_replay_to_the_recorded_digest) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    begin();
+    std::mt19937 rng(seed);
+    log_writer out;
+    ASSERT_TRUE(out.open(path_, header())) << out.error();
+    start_recording(&out, fake_host::w, fake_host::h);
+    std::size_t events = 0;
+    const int steps = 400 + static_cast<int>(rng() % 800);
+    for (int i = 0; i < steps; ++i) events += random_step(rng) ? 1 : 0;
+    const std::size_t ticks = fake_host::armed.size();
+    const std::uint64_t live = particles_digest(particles);
+    start_recording(nullptr, 0, 0);
+    ASSERT_TRUE(out.finish(live)) << out.error();
+
+    // Another window size and stray state before the replay: it must start
+    // from the program's start and take its sizes from the log alone.
+    fake_host::w = 123;
+    fake_host::h = 456;
+    cursor_vel = 1;
+    fake_host::armed.clear();
+    log_reader log;
+    ASSERT_TRUE(log.read_file(path_)) << log.error();
+    EXPECT_EQ(log.warning(), "");
+    replay player(log);
+    player.run();
+    EXPECT_EQ(player.digest(), live) << "seed " << seed;
+    EXPECT_TRUE(player.matches_recording()) << "seed " << seed;
+    EXPECT_EQ(player.events(), events) << "seed " << seed;
+    EXPECT_EQ(player.ticks(), ticks) << "seed " << seed;
+    EXPECT_EQ(log.events(), events) << "seed " << seed;
+    EXPECT_EQ(fake_host::armed, std::vector<int>(ticks, 20)) << "seed " << seed;
+  }
+}
+
+// The pace is the recorded one: the replay arms the timer with the log's
+// interval, and steps one tick at a time.
+TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
+  delay = 35;
+  log_writer out;
+  ASSERT_TRUE(out.open(path_, header()));
+  start_recording(&out, fake_host::w, fake_host::h);
+  record_glide(600, 200);
+  record_instant(0);
+  record_instant(0);
+  record_click(button_right, state_down, 400, 400);
+  start_recording(nullptr, 0, 0);
+  ASSERT_TRUE(out.finish(particles_digest(particles)));
+  delay = 20;
+
+  log_reader log;
+  ASSERT_TRUE(log.read_file(path_)) << log.error();
+  fake_host::armed.clear();
+  replay player(log);
+  EXPECT_EQ(delay, 35);
+  EXPECT_TRUE(player.step());
+  EXPECT_EQ(player.events(), 1u);
+  EXPECT_DOUBLE_EQ(cur_cursor_x, 600);
+  EXPECT_TRUE(player.step());
+  EXPECT_EQ(particles.size(), 1u);
+  EXPECT_FALSE(player.step()) << "the log has ended";
+  EXPECT_EQ(particles.size(), 2u) << "the press after the last tick is applied";
+  EXPECT_FALSE(player.step());
+  EXPECT_EQ(fake_host::armed, (std::vector<int>{35, 35}));
+  EXPECT_TRUE(player.matches_recording());
+}
+
+// A press maps its pixel with the window's size of that moment, which may
+// have changed since the last tick: the log keeps it.
+TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
+  log_writer out;
+  ASSERT_TRUE(out.open(path_, header()));
+  start_recording(&out, fake_host::w, fake_host::h);
+  record_instant(0);
+  fake_host::w = 400;
+  record_click(button_right, state_down, 200, 400);
+  const particle made = *cur_particle;
+  start_recording(nullptr, 0, 0);
+  ASSERT_TRUE(out.finish(particles_digest(particles)));
+
+  fake_host::w = 800;
+  log_reader log;
+  ASSERT_TRUE(log.read_file(path_)) << log.error();
+  replay(log).run();
+  EXPECT_DOUBLE_EQ(cur_particle->x, made.x);
+  EXPECT_DOUBLE_EQ(cur_particle->x, 0) << "pixel 200 of 400 is the centre";
+}
+
+// A killed recording leaves its temporary file, flushed at every tick: it
+// replays to the world right after the last tick, with a warning.
+TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
+  std::mt19937 rng(77);
+  std::uint64_t at_last_tick = 0;
+  {
+    log_writer out;
+    ASSERT_TRUE(out.open(path_, header()));
+    start_recording(&out, fake_host::w, fake_host::h);
+    for (int i = 0; i < 600; ++i) random_step(rng);
+    record_instant(0);
+    at_last_tick = particles_digest(particles);
+    record_click(button_right, state_down, 100, 100);
+    record_specKeyPress(key_up, 0, 0);
+    start_recording(nullptr, 0, 0);
+  }  // no finish: as if the program were killed
+  log_reader log;
+  ASSERT_TRUE(log.read_file(log_writer::temporary_path(path_))) << log.error();
+  EXPECT_NE(log.warning().find("without its end record"), std::string::npos) << log.warning();
+  replay player(log);
+  player.run();
+  EXPECT_EQ(player.digest(), at_last_tick);
+  EXPECT_FALSE(player.matches_recording()) << "nothing to compare with";
+}
+}  // namespace
