@@ -1,5 +1,7 @@
 #include "record/replay.h"
 
+#include <cinttypes>
+
 #include "input/arrows.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -61,4 +63,28 @@ std::uint64_t replay::digest() const { return particles_digest(particles); }
 
 bool replay::matches_recording() const {
   return log_.end_digest() && *log_.end_digest() == digest();
+}
+
+std::string digest_line(std::uint64_t digest) {
+  char text[32];
+  std::snprintf(text, sizeof text, "digest %016" PRIx64, digest);
+  return text;
+}
+
+int replay_headless(log_reader& log, std::FILE* out, std::FILE* err) {
+  replay player(log);
+  player.run();
+  std::fprintf(out, "%s\nevents %zu\nticks %zu\n", digest_line(player.digest()).c_str(),
+               player.events(), player.ticks());
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(err, "quarkwell: cannot write to standard output\n");
+    return 1;
+  }
+  if (log.end_digest() && !player.matches_recording()) {
+    std::fprintf(err, "quarkwell: the replay ends at %s, the recording by quarkwell %s at %s\n",
+                 digest_line(player.digest()).c_str(), log.header().program_version.c_str(),
+                 digest_line(*log.end_digest()).c_str());
+    return 1;
+  }
+  return 0;
 }

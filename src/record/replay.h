@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "record/log_reader.h"
 
@@ -35,3 +37,12 @@ class replay {
   std::size_t events_ = 0;
   std::size_t ticks_ = 0;
 };
+
+// The line that states a world's digest: "digest " and 16 hex digits.
+std::string digest_line(std::uint64_t digest);
+
+// What --replay FILE --headless does: the whole log as fast as it goes, then
+// the digest line, "events N" and "ticks N" on `out`. 0; 1 if `out` cannot
+// be written, or if the replay does not end at the digest the recording
+// ended with: a line on `err` says so.
+int replay_headless(log_reader& log, std::FILE* out, std::FILE* err);

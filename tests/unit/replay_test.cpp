@@ -196,3 +196,49 @@ TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
   EXPECT_FALSE(player.matches_recording()) << "nothing to compare with";
 }
 }  // namespace
+
+namespace {
+std::string contents(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+// The headless replay prints the digest, the events and the ticks; a replay
+// that does not end where the recording did is not a success.
+TEST_F(session, headless_prints_digest_and_counts_and_fails_on_another_digest) {
+  for (bool same : {true, false}) {
+    begin();
+    log_writer out;
+    ASSERT_TRUE(out.open(path_, header()));
+    start_recording(&out, fake_host::w, fake_host::h);
+    record_click(button_right, state_down, 200, 600);
+    record_click(button_right, state_up, 200, 600);
+    record_instant(0);
+    record_keyPress('r', 0, 0);
+    start_recording(nullptr, 0, 0);
+    const std::uint64_t live = particles_digest(particles);
+    ASSERT_TRUE(out.finish(same ? live : live + 1));
+
+    log_reader log;
+    ASSERT_TRUE(log.read_file(path_)) << log.error();
+    std::FILE* printed = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    ASSERT_TRUE(printed && errors);
+    EXPECT_EQ(replay_headless(log, printed, errors), same ? 0 : 1);
+    EXPECT_EQ(contents(printed), digest_line(live) + "\nevents 3\nticks 1\n");
+    EXPECT_EQ(contents(errors), same ? ""
+                                     : "quarkwell: the replay ends at " + digest_line(live) +
+                                           ", the recording by quarkwell test at " +
+                                           digest_line(live + 1) + "\n");
+    std::fclose(printed);
+    std::fclose(errors);
+  }
+}
+
+TEST(digest_line, is_sixteen_hex_digits) {
+  EXPECT_EQ(digest_line(0), "digest 0000000000000000");
+  EXPECT_EQ(digest_line(0xfedcba9876543210ull), "digest fedcba9876543210");
+}
+}  // namespace
