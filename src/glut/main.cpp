@@ -1,12 +1,26 @@
-// Entry point: the two windows, the first particle, every callback, the
-// first tick, then the GLUT main loop for the rest of the program's life.
+// Entry point: the command line, then the two windows, the first particle,
+// every callback, the first tick and the GLUT main loop for the rest of the
+// program's life. With --record the input callbacks and the timer go through
+// the recording ones; with --replay the log is played first, on the timer's
+// schedule, and the input callbacks are registered only when it has ended.
 #include <GL/freeglut.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "cli/options.h"
 #include "glut/scene.h"
 #include "input/arrows.h"
 #include "input/codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "physics/digest.h"
+#include "record/log_reader.h"
+#include "record/log_writer.h"
+#include "record/recording.h"
+#include "record/replay.h"
 #include "world/host.h"
 #include "world/spawn.h"
 #include "world/state.h"
@@ -34,15 +48,95 @@ void glut_arm_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), instant, 0
 // freeglut stops a program whose window has no display callback; the bar
 // window is painted by every frame of draw, so this one does nothing.
 void bar_display() {}
+
+// The draw window's input callbacks, registered while it is current.
+void register_input() {
+  glutMouseFunc(click);
+  glutPassiveMotionFunc(glide);
+  glutSpecialFunc(specKeyPress);
+  glutKeyboardFunc(keyPress);
+}
+
+// ---- --record FILE
+
+log_writer recording_log;
+
+void arm_recorded_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), record_instant, 0); }
+
+// freeglut ends the program inside exit(0) when either window is closed, so
+// the log is finished here, by the process's exit, with GLUT's action on
+// closing left as it is without options.
+void finish_recording() {
+  start_recording(nullptr, 0, 0);
+  const std::uint64_t digest = particles_digest(particles);
+  if (!recording_log.finish(digest)) {
+    std::fprintf(stderr, "quarkwell: the session log was not written: %s\n",
+                 recording_log.error().c_str());
+    std::fflush(stdout);
+    _Exit(1);
+  }
+  std::fprintf(stderr, "%s\n", digest_line(digest).c_str());
+}
+
+// ---- --replay FILE
+
+log_reader replay_log;
+std::optional<replay> player;
+
+void replay_tick(int);
+void arm_replay_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), replay_tick, 0); }
+
+// The timer callback while the log lasts: its events up to the next tick,
+// then the tick, which arms the next replay_tick. At the end of the log the
+// world is the user's: the window's own size, the input callbacks and the
+// ordinary tick from the next slot of the timer on.
+void replay_tick(int) {
+  if (player->step()) return;
+  std::fprintf(stderr, "%s\n", digest_line(player->digest()).c_str());
+  if (replay_log.end_digest() && !player->matches_recording())
+    std::fprintf(stderr, "quarkwell: warning: the recording ended at %s\n",
+                 digest_line(*replay_log.end_digest()).c_str());
+  host = host_api{glut_draw_width, glut_draw_height, glut_arm_tick};
+  glutSetWindow(DRAW_WINDOW);
+  register_input();
+  host.arm_tick(delay);
+}
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Everything the command line names is checked before any window opens.
+  const cli_options asked = parse_options(argc, argv);
+  if (!asked.error.empty()) {
+    std::fprintf(stderr, "%s\n", asked.error.c_str());
+    return exit_usage;
+  }
+  if (!asked.replay.empty()) {
+    if (!replay_log.read_file(asked.replay)) {
+      std::fprintf(stderr, "quarkwell: %s: %s\n", asked.replay.c_str(), replay_log.error().c_str());
+      return exit_usage;
+    }
+    if (!replay_log.warning().empty())
+      std::fprintf(stderr, "quarkwell: warning: %s: %s\n", asked.replay.c_str(),
+                   replay_log.warning().c_str());
+    if (asked.headless) return replay_headless(replay_log, stdout, stderr);
+  }
+  if (!asked.record.empty()) {
+    const session_log::header h{program_version(), delay, width, height};
+    if (!recording_log.open(asked.record, h)) {
+      std::fprintf(stderr, "quarkwell: cannot record: %s\n", recording_log.error().c_str());
+      return exit_usage;
+    }
+    start_recording(&recording_log, width, height);
+    std::atexit(finish_recording);
+  }
+
   // No command-line option reaches GLUT.
-  int argc = 1;
+  int glut_argc = 1;
   char name[] = "quarkwell";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  host = host_api{glut_draw_width, glut_draw_height, glut_arm_tick};
+  char* glut_argv[] = {name, nullptr};
+  glutInit(&glut_argc, glut_argv);
+  host = host_api{glut_draw_width, glut_draw_height,
+                  asked.record.empty() ? glut_arm_tick : arm_recorded_tick};
 
   glutInitWindowSize(width, height);
   glutInitWindowPosition(10, 10);
@@ -58,15 +152,24 @@ int main() {
   glutSetWindow(DRAW_WINDOW);
   glutPopWindow();
 
-  spawn_particle(0, 0);
+  if (asked.replay.empty()) {
+    spawn_particle(0, 0);
+  } else {
+    host.arm_tick = arm_replay_tick;
+    player.emplace(replay_log);  // the same first particle, and the log's sizes
+  }
 
   glClearColor(1, 1, 1, 1);
 
   glutDisplayFunc(draw);
-  glutMouseFunc(click);
-  glutPassiveMotionFunc(glide);
-  glutSpecialFunc(specKeyPress);
-  glutKeyboardFunc(keyPress);
+  if (!asked.record.empty()) {
+    glutMouseFunc(record_click);
+    glutPassiveMotionFunc(record_glide);
+    glutSpecialFunc(record_specKeyPress);
+    glutKeyboardFunc(record_keyPress);
+  } else if (asked.replay.empty()) {
+    register_input();
+  }
   glutIdleFunc(draw);
   host.arm_tick(delay);
   glutMainLoop();
