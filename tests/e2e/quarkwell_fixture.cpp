@@ -1,7 +1,7 @@
 #include "quarkwell_fixture.h"
 
 void quarkwell_test::SetUp() {
-  app_ = x_.launch(QUARKWELL_PATH);
+  app_ = x_.launch(QUARKWELL_PATH, args_, stderr_path_);
   draw_ = x_.wait_window("Quarkwell", seconds(5));
   bar_ = x_.wait_window("Tardomere", seconds(5));
   ASSERT_NE(draw_, None) << "no window titled Quarkwell";

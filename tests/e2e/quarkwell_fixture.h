@@ -20,8 +20,9 @@ using std::chrono::seconds;
 
 class quarkwell_test : public ::testing::Test {
  protected:
-  // Launches the program and waits for both windows and the first frame; the
-  // pointer is then over the draw window, which has the keyboard.
+  // Launches the program with args_, its standard error to stderr_path_ if
+  // set, and waits for both windows and the first frame; the pointer is then
+  // over the draw window, which has the keyboard.
   void SetUp() override;
   // While the program still runs its windows are there, so no request of
   // the test may have failed.
@@ -49,6 +50,10 @@ class quarkwell_test : public ::testing::Test {
   // Gravity to about zero: "g" and five presses of the up arrow, which leave
   // -2.7e-20 world units per tick squared. Leaves the gravity mode chosen.
   void stop_gravity() const;
+
+  // What SetUp launches the program with; a derived fixture sets them first.
+  std::vector<std::string> args_;
+  std::string stderr_path_;
 
   xharness::x_session x_;
   xharness::process app_;

@@ -175,7 +175,8 @@ void x_session::stop() {
   }
 }
 
-process x_session::launch(const std::string& path, const std::vector<std::string>& args) const {
+process x_session::launch(const std::string& path, const std::vector<std::string>& args,
+                          const std::string& stderr_path) const {
   // Built before the fork: the child only execs.
   std::vector<std::string> env_strings{"DISPLAY=" + name_};
   for (char** e = environ; *e != nullptr; ++e)
@@ -193,6 +194,11 @@ process x_session::launch(const std::string& path, const std::vector<std::string
   if (pid < 0) fail("fork");
   if (pid == 0) {
     detach_child(SIGKILL, false);
+    if (!stderr_path.empty()) {
+      const int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0) _exit(127);
+      dup2(err, 2);
+    }
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -99,8 +99,10 @@ class x_session {
   int errors() const;
 
   // Starts `path` with `args` on this display: the environment is inherited
-  // with DISPLAY replaced. The child is killed if the test process dies.
-  process launch(const std::string& path, const std::vector<std::string>& args = {}) const;
+  // with DISPLAY replaced. The child is killed if the test process dies. Its
+  // standard error goes to the file `stderr_path` if one is named.
+  process launch(const std::string& path, const std::vector<std::string>& args = {},
+                 const std::string& stderr_path = {}) const;
 
   // The viewable top-level window (a child of the root) titled exactly
   // `title`, or None.
