@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: each folder includes only itself and the
 # folders below it, and only src/glut includes the window system.
-#   common < physics < world < input, view < glut
+#   common < physics < world < input, view < record < glut; cli alone < glut
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,9 @@ declare -A allowed=(
   [world]="common physics world"
   [input]="common physics world input"
   [view]="common physics world view"
-  [glut]="common physics world input view glut"
+  [record]="common physics world input record"
+  [cli]="cli"
+  [glut]="common physics world input view record cli glut"
 )
 status=0
 for dir in src/*/; do
