@@ -60,6 +60,10 @@ void register_input() {
 // ---- --record FILE
 
 log_writer recording_log;
+// Set once the main loop is about to run: a program that could not open its
+// windows (freeglut exits from inside glutInit then) recorded no session and
+// leaves FILE as it was.
+bool session_started = false;
 
 void arm_recorded_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), record_instant, 0); }
 
@@ -68,6 +72,10 @@ void arm_recorded_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), record
 // closing left as it is without options.
 void finish_recording() {
   start_recording(nullptr, 0, 0);
+  if (!session_started) {
+    recording_log.discard();
+    return;
+  }
   const std::uint64_t digest = particles_digest(particles);
   if (!recording_log.finish(digest)) {
     std::fprintf(stderr, "quarkwell: the session log was not written: %s\n",
@@ -172,6 +180,7 @@ int main(int argc, char** argv) {
   }
   glutIdleFunc(draw);
   host.arm_tick(delay);
+  session_started = true;
   glutMainLoop();
   return 0;
 }

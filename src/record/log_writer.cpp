@@ -75,3 +75,10 @@ bool log_writer::finish(std::uint64_t digest) {
   if (!failed() && std::rename(part.c_str(), path_.c_str()) != 0) fail(path_);
   return !failed();
 }
+
+void log_writer::discard() {
+  if (fd_ < 0) return;
+  close(fd_);
+  fd_ = -1;
+  std::remove(temporary_path(path_).c_str());
+}

@@ -32,6 +32,8 @@ class log_writer {
   // temporary file over `path`. False if any write failed; then `path` is
   // left as it was and the temporary file holds the log up to the failure.
   bool finish(std::uint64_t digest);
+  // Closes and removes the temporary file: no session took place.
+  void discard();
 
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }

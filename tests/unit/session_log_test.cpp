@@ -265,6 +265,12 @@ TEST(log_writer, the_log_replaces_the_file_only_when_finished) {
   log_reader log;
   ASSERT_TRUE(log.read_file(part)) << log.error();
   EXPECT_NE(log.warning().find("without its end record"), std::string::npos);
+  {
+    log_writer discarded;
+    ASSERT_TRUE(discarded.open(dir.file("other.qwl"), standard_header()));
+    discarded.discard();
+    EXPECT_NE(stat(log_writer::temporary_path(dir.file("other.qwl")).c_str(), &st), 0);
+  }
   EXPECT_EQ(log.ticks(), 1u);
   EXPECT_EQ(log.events(), 0u);
   EXPECT_TRUE(log.read_file(path)) << "the finished log is still there";
