@@ -12,7 +12,7 @@ bool cpu_has_avx512() {
 bool cpu_has_avx2() {
 #ifdef QUARKWELL_X86_VECTORS
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif

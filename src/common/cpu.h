@@ -10,5 +10,5 @@
 
 // AVX-512 with its 256-bit forms (F and VL).
 bool cpu_has_avx512();
-// AVX2 with fused multiply-add.
+// AVX2.
 bool cpu_has_avx2();

@@ -81,129 +81,178 @@ void store(std::list<particle>& ps) {
   }
 }
 
-// Charge force between a (at ax, ay with charge aq) and charged particle k:
-// f = qa qk / d² along the line of centres, a pushed away from k for like
-// charges and k the other way by as much. As in magnetic_effect, nothing
-// acts at distance 0 or where f is not finite; at an infinite distance f is
-// 0. a's share is summed in (sum_x, sum_y), k's goes straight to its velocity.
+// Charge force of charged particle k on a: with (dx, dy) the offset from k
+// to a and q the product of the charges, f = q / d² along the line of
+// centres, a pushed away from k for like charges. As in magnetic_effect,
+// nothing acts at distance 0 or where f is not finite.
+//
+// Every vector unit computes it for a lane with the same operations in the
+// same order (the plain code below is the definition), so the bits do not
+// depend on the unit. Where d² and q lie in the common range the steps all
+// stay finite and normal, f acts, and (fx, fy) = q / (d² d) (dx, dy): one
+// square root and one division. Elsewhere (near-coincident, far, or huge
+// charges) it is f (dx / d, dy / d) with the tests of magnetic_effect; a
+// vector unit hands a group of lanes with any such lane to the plain code.
+constexpr double common_min_d2 = 0x1p-600, common_max_d2 = 0x1p600, common_max_q = 0x1p100;
+
+bool in_common_range(double d2, double q) {
+  return d2 >= common_min_d2 && d2 <= common_max_d2 && std::fabs(q) <= common_max_q;
+}
+
+void lane_force(double dx, double dy, double q, double& fx, double& fy) {
+  const double d2 = dx * dx + dy * dy;
+  const double d = std::sqrt(d2);
+  if (in_common_range(d2, q)) {
+    const double g = q / (d2 * d);
+    fx = g * dx;
+    fy = g * dy;
+    return;
+  }
+  const double f = q / (d * d);
+  if (!(d > 0 && d < inf) || !std::isfinite(f)) {
+    fx = fy = 0;
+    return;
+  }
+  fx = f * (dx / d);
+  fy = f * (dy / d);
+}
+
+// a's share of the force of k is summed in (sum_x, sum_y); k's, the
+// opposite, goes straight to its velocity (a force that does not act is 0
+// there, which leaves every velocity as it was).
 inline void charge_one(double ax, double ay, double aq, int k, double& sum_x, double& sum_y) {
-  const double dx = ax - cxs[k], dy = ay - cys[k];
-  const double d = std::sqrt(dx * dx + dy * dy);
-  const double f = (aq * cqs[k]) / (d * d);
-  if (!(d > 0 && d < inf) || !std::isfinite(f)) return;
-  const double fx = f * (dx / d), fy = f * (dy / d);
+  double fx, fy;
+  lane_force(ax - cxs[k], ay - cys[k], aq * cqs[k], fx, fy);
   sum_x += fx;
   sum_y += fy;
   cvxs[k] -= fx;
   cvys[k] -= fy;
 }
 
+// a's shares are summed in eight partial sums whatever the width of the
+// unit: charged slot from + i goes to sum i mod 8, and the eight are added
+// up in a fixed tree at the end.
+constexpr int partial_sums = 8;
+
+double add_up(const double* p) {
+  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+}
+
+// The charge forces between a (at ax, ay with charge aq) and the charged
+// slots from..to - 1: their sum on a in (sum_x, sum_y), each one's opposite
+// into that slot's velocity.
 void sweep_plain(double ax, double ay, double aq, int from, int to, double& sum_x, double& sum_y) {
-  for (int k = from; k < to; ++k) charge_one(ax, ay, aq, k, sum_x, sum_y);
+  double px[partial_sums] = {}, py[partial_sums] = {};
+  for (int k = from; k < to; ++k)
+    charge_one(ax, ay, aq, k, px[(k - from) % partial_sums], py[(k - from) % partial_sums]);
+  sum_x = add_up(px);
+  sum_y = add_up(py);
 }
 
 #ifdef QUARKWELL_X86_VECTORS
-// The same, several charged particles at a time. 1/d comes from the
-// processor's estimate refined by Newton steps, which is much cheaper than a
-// square root and a division: with y near 1/d and e = 1 - d² y², the steps
-// y (1 + e/2) and y (1 + e/2 + 3e²/8) multiply the number of correct bits
-// by two and by three. Lanes where the estimate cannot be made (d² of 0,
-// out of range, infinite or not a number) go through charge_one.
-
-// AVX-512: eight at a time from a 14-bit estimate, to 42 bits and then past
-// double precision. The estimate covers the whole range of normal numbers;
-// an infinite d² gives a y of 0 and then a force that is not a number, which
-// the mask drops, as the force there is 0 anyway. The last few are done
-// under a mask.
+// AVX-512: the eight partial sums are the lanes of one register; the last
+// few slots are done under a mask.
 __attribute__((target("avx512f"))) void sweep_avx512(double ax, double ay, double aq, int from,
                                                      int to, double& sum_x, double& sum_y) {
   const double *cx = cxs.data(), *cy = cys.data(), *cq = cqs.data();
   double *cvx = cvxs.data(), *cvy = cvys.data();
   const __m512d pax = _mm512_set1_pd(ax), pay = _mm512_set1_pd(ay), paq = _mm512_set1_pd(aq);
-  const __m512d lo = _mm512_set1_pd(0x1p-1000);
-  const __m512d one = _mm512_set1_pd(1), half = _mm512_set1_pd(0.5);
-  const __m512d three_eighths = _mm512_set1_pd(0.375), infinity = _mm512_set1_pd(inf);
+  const __m512d min_d2 = _mm512_set1_pd(common_min_d2), max_d2 = _mm512_set1_pd(common_max_d2);
+  const __m512d max_q = _mm512_set1_pd(common_max_q);
   __m512d acc_x = _mm512_setzero_pd(), acc_y = _mm512_setzero_pd();
-  for (int k = from; k < to; k += 8) {
+  for (int k = from; k < to; k += partial_sums) {
     const __mmask8 lanes = to - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (to - k)) - 1);
     const __m512d dx = _mm512_sub_pd(pax, _mm512_maskz_loadu_pd(lanes, cx + k));
     const __m512d dy = _mm512_sub_pd(pay, _mm512_maskz_loadu_pd(lanes, cy + k));
-    const __m512d d2 = _mm512_fmadd_pd(dx, dx, _mm512_mul_pd(dy, dy));
-    if ((_mm512_cmp_pd_mask(d2, lo, _CMP_GE_OQ) & lanes) != lanes) {
-      for (int l = k; l < std::min(k + 8, to); ++l) charge_one(ax, ay, aq, l, sum_x, sum_y);
+    const __m512d q = _mm512_mul_pd(paq, _mm512_maskz_loadu_pd(lanes, cq + k));
+    const __m512d d2 = _mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy));
+    const __mmask8 common = _mm512_mask_cmp_pd_mask(lanes, d2, min_d2, _CMP_GE_OQ) &
+                            _mm512_mask_cmp_pd_mask(lanes, d2, max_d2, _CMP_LE_OQ) &
+                            _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(q), max_q, _CMP_LE_OQ);
+    if (common != lanes) {
+      alignas(64) double px[partial_sums], py[partial_sums];
+      _mm512_store_pd(px, acc_x);
+      _mm512_store_pd(py, acc_y);
+      for (int l = k; l < std::min(k + partial_sums, to); ++l)
+        charge_one(ax, ay, aq, l, px[l - k], py[l - k]);
+      acc_x = _mm512_load_pd(px);
+      acc_y = _mm512_load_pd(py);
       continue;
     }
-    __m512d y = _mm512_maskz_rsqrt14_pd(0xff, d2);
-    __m512d e = _mm512_fnmadd_pd(_mm512_mul_pd(d2, y), y, one);
-    y = _mm512_fmadd_pd(_mm512_mul_pd(y, e), _mm512_fmadd_pd(e, three_eighths, half), y);
-    e = _mm512_fnmadd_pd(_mm512_mul_pd(d2, y), y, one);
-    y = _mm512_fmadd_pd(_mm512_mul_pd(y, e), half, y);
-
-    const __m512d f = _mm512_mul_pd(_mm512_mul_pd(paq, _mm512_maskz_loadu_pd(lanes, cq + k)),
-                                    _mm512_mul_pd(y, y));
-    const __mmask8 acts = lanes & _mm512_cmp_pd_mask(_mm512_abs_pd(f), infinity, _CMP_LT_OQ);
-    const __m512d fx = _mm512_maskz_mul_pd(acts, f, _mm512_mul_pd(dx, y));
-    const __m512d fy = _mm512_maskz_mul_pd(acts, f, _mm512_mul_pd(dy, y));
-    acc_x = _mm512_add_pd(acc_x, fx);
-    acc_y = _mm512_add_pd(acc_y, fy);
+    const __m512d d = _mm512_maskz_sqrt_pd(lanes, d2);
+    const __m512d g = _mm512_maskz_div_pd(lanes, q, _mm512_mul_pd(d2, d));
+    const __m512d fx = _mm512_mul_pd(g, dx), fy = _mm512_mul_pd(g, dy);
+    acc_x = _mm512_mask_add_pd(acc_x, lanes, acc_x, fx);
+    acc_y = _mm512_mask_add_pd(acc_y, lanes, acc_y, fy);
     _mm512_mask_storeu_pd(cvx + k, lanes, _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, cvx + k), fx));
     _mm512_mask_storeu_pd(cvy + k, lanes, _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, cvy + k), fy));
   }
-  alignas(64) double lanes_x[8], lanes_y[8];
-  _mm512_store_pd(lanes_x, acc_x);
-  _mm512_store_pd(lanes_y, acc_y);
-  for (int l = 0; l < 8; ++l) {
-    sum_x += lanes_x[l];
-    sum_y += lanes_y[l];
-  }
+  alignas(64) double px[partial_sums], py[partial_sums];
+  _mm512_store_pd(px, acc_x);
+  _mm512_store_pd(py, acc_y);
+  sum_x = add_up(px);
+  sum_y = add_up(py);
 }
 
-// AVX2: four at a time from the 12-bit single-precision estimate, to 24
-// bits and then past double precision; the last few go through charge_one.
-__attribute__((target("avx2,fma"))) void sweep_avx2(double ax, double ay, double aq, int from,
-                                                    int to, double& sum_x, double& sum_y) {
+// AVX2: the eight partial sums are the lanes of two registers, eight slots
+// a step; the last few slots go through the plain code.
+__attribute__((target("avx2"))) void sweep_avx2(double ax, double ay, double aq, int from, int to,
+                                                double& sum_x, double& sum_y) {
   const double *cx = cxs.data(), *cy = cys.data(), *cq = cqs.data();
   double *cvx = cvxs.data(), *cvy = cvys.data();
   const __m256d pax = _mm256_set1_pd(ax), pay = _mm256_set1_pd(ay), paq = _mm256_set1_pd(aq);
-  const __m256d lo = _mm256_set1_pd(0x1p-100), hi = _mm256_set1_pd(0x1p100);
-  const __m256d one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
-  const __m256d three_eighths = _mm256_set1_pd(0.375);
+  const __m256d min_d2 = _mm256_set1_pd(common_min_d2), max_d2 = _mm256_set1_pd(common_max_d2);
+  const __m256d max_q = _mm256_set1_pd(common_max_q);
   const __m256d magnitude_bits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
-  const __m256d infinity = _mm256_set1_pd(inf);
-  __m256d acc_x = _mm256_setzero_pd(), acc_y = _mm256_setzero_pd();
+  __m256d acc_x[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+  __m256d acc_y[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+  alignas(32) double px[partial_sums], py[partial_sums];
   int k = from;
-  for (; k + 4 <= to; k += 4) {
-    const __m256d dx = _mm256_sub_pd(pax, _mm256_loadu_pd(cx + k));
-    const __m256d dy = _mm256_sub_pd(pay, _mm256_loadu_pd(cy + k));
-    const __m256d d2 = _mm256_fmadd_pd(dx, dx, _mm256_mul_pd(dy, dy));
-    const __m256d usable =
-        _mm256_and_pd(_mm256_cmp_pd(d2, lo, _CMP_GE_OQ), _mm256_cmp_pd(d2, hi, _CMP_LE_OQ));
-    if (_mm256_movemask_pd(usable) != 0xf) {
-      for (int l = k; l < k + 4; ++l) charge_one(ax, ay, aq, l, sum_x, sum_y);
+  for (; k + partial_sums <= to; k += partial_sums) {
+    __m256d dx[2], dy[2], q[2], d2[2];
+    int common = 0;
+    for (int h = 0; h < 2; ++h) {
+      dx[h] = _mm256_sub_pd(pax, _mm256_loadu_pd(cx + k + 4 * h));
+      dy[h] = _mm256_sub_pd(pay, _mm256_loadu_pd(cy + k + 4 * h));
+      q[h] = _mm256_mul_pd(paq, _mm256_loadu_pd(cq + k + 4 * h));
+      d2[h] = _mm256_add_pd(_mm256_mul_pd(dx[h], dx[h]), _mm256_mul_pd(dy[h], dy[h]));
+      const __m256d in =
+          _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(d2[h], min_d2, _CMP_GE_OQ),
+                                      _mm256_cmp_pd(d2[h], max_d2, _CMP_LE_OQ)),
+                        _mm256_cmp_pd(_mm256_and_pd(q[h], magnitude_bits), max_q, _CMP_LE_OQ));
+      common |= _mm256_movemask_pd(in) << (4 * h);
+    }
+    if (common != 0xff) {
+      for (int h = 0; h < 2; ++h) {
+        _mm256_store_pd(px + 4 * h, acc_x[h]);
+        _mm256_store_pd(py + 4 * h, acc_y[h]);
+      }
+      for (int l = k; l < k + partial_sums; ++l) charge_one(ax, ay, aq, l, px[l - k], py[l - k]);
+      for (int h = 0; h < 2; ++h) {
+        acc_x[h] = _mm256_load_pd(px + 4 * h);
+        acc_y[h] = _mm256_load_pd(py + 4 * h);
+      }
       continue;
     }
-    __m256d y = _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(d2)));
-    __m256d e = _mm256_fnmadd_pd(_mm256_mul_pd(d2, y), y, one);
-    y = _mm256_fmadd_pd(_mm256_mul_pd(y, e), half, y);
-    e = _mm256_fnmadd_pd(_mm256_mul_pd(d2, y), y, one);
-    y = _mm256_fmadd_pd(_mm256_mul_pd(y, e), _mm256_fmadd_pd(e, three_eighths, half), y);
-
-    const __m256d f =
-        _mm256_mul_pd(_mm256_mul_pd(paq, _mm256_loadu_pd(cq + k)), _mm256_mul_pd(y, y));
-    const __m256d finite = _mm256_cmp_pd(_mm256_and_pd(f, magnitude_bits), infinity, _CMP_LT_OQ);
-    const __m256d fx = _mm256_and_pd(finite, _mm256_mul_pd(f, _mm256_mul_pd(dx, y)));
-    const __m256d fy = _mm256_and_pd(finite, _mm256_mul_pd(f, _mm256_mul_pd(dy, y)));
-    acc_x = _mm256_add_pd(acc_x, fx);
-    acc_y = _mm256_add_pd(acc_y, fy);
-    _mm256_storeu_pd(cvx + k, _mm256_sub_pd(_mm256_loadu_pd(cvx + k), fx));
-    _mm256_storeu_pd(cvy + k, _mm256_sub_pd(_mm256_loadu_pd(cvy + k), fy));
+    for (int h = 0; h < 2; ++h) {
+      const __m256d d = _mm256_sqrt_pd(d2[h]);
+      const __m256d g = _mm256_div_pd(q[h], _mm256_mul_pd(d2[h], d));
+      const __m256d fx = _mm256_mul_pd(g, dx[h]), fy = _mm256_mul_pd(g, dy[h]);
+      acc_x[h] = _mm256_add_pd(acc_x[h], fx);
+      acc_y[h] = _mm256_add_pd(acc_y[h], fy);
+      double* vx = cvx + k + 4 * h;
+      double* vy = cvy + k + 4 * h;
+      _mm256_storeu_pd(vx, _mm256_sub_pd(_mm256_loadu_pd(vx), fx));
+      _mm256_storeu_pd(vy, _mm256_sub_pd(_mm256_loadu_pd(vy), fy));
+    }
   }
-  alignas(32) double lanes_x[4], lanes_y[4];
-  _mm256_store_pd(lanes_x, acc_x);
-  _mm256_store_pd(lanes_y, acc_y);
-  sum_x += (lanes_x[0] + lanes_x[1]) + (lanes_x[2] + lanes_x[3]);
-  sum_y += (lanes_y[0] + lanes_y[1]) + (lanes_y[2] + lanes_y[3]);
-  sweep_plain(ax, ay, aq, k, to, sum_x, sum_y);
+  for (int h = 0; h < 2; ++h) {
+    _mm256_store_pd(px + 4 * h, acc_x[h]);
+    _mm256_store_pd(py + 4 * h, acc_y[h]);
+  }
+  for (int l = k; l < to; ++l) charge_one(ax, ay, aq, l, px[l - k], py[l - k]);
+  sum_x = add_up(px);
+  sum_y = add_up(py);
 }
 #endif
 
@@ -228,7 +277,7 @@ sweep_fn run_sweep = sweep_for(vector_unit::widest);
 // Charge forces of a on the charged slots from..to - 1, and theirs on a.
 void sweep(int a, int from, int to) {
   if (from >= to) return;
-  double sum_x = 0, sum_y = 0;
+  double sum_x, sum_y;
   run_sweep(xs[a], ys[a], charges[a], from, to, sum_x, sum_y);
   vel_x(a) += sum_x;
   vel_y(a) += sum_y;
@@ -240,6 +289,25 @@ void moved(int i) {
     cxs[slot[i]] = xs[i];
     cys[slot[i]] = ys[i];
   }
+}
+
+// The unit vector (nx, ny) along (dx, dy), not zero, whose length d was
+// found as sqrt(dx² + dy²) and is finite. Where the squares fall below the
+// normal numbers they lose their precision (at a length of 1e-160 the push
+// of a separation would come out a tenth short), so such a short vector is
+// first scaled up by its longer component.
+void unit_vector(double dx, double dy, double d, double& nx, double& ny) {
+  constexpr double short_length = 0x1p-480;  // squares down to 2^-960 are exact enough
+  if (d >= short_length) {
+    nx = dx / d;
+    ny = dy / d;
+    return;
+  }
+  const double longer = std::max(std::fabs(dx), std::fabs(dy));
+  const double ux = dx / longer, uy = dy / longer;
+  const double length = std::sqrt(ux * ux + uy * uy);
+  nx = ux / length;
+  ny = uy / length;
 }
 
 // Collision and separation of the overlapping pair (a, b), a first in the
@@ -258,15 +326,10 @@ void separate(int a, int b, double d_now) {
   double nx, ny;
   if (ax == bx && ay == by) {
     // Coincident centres: the older one goes left, the newer one right.
-    nx = std::cos(older_tie_angle);
+    nx = older_tie_x;
     ny = 0;
-  } else if (d_now > 0 && d_now < inf) {
-    nx = (ax - bx) / d_now;
-    ny = (ay - by) / d_now;
   } else {
-    const double theta = argument(ax - bx, ay - by);
-    nx = std::cos(theta);
-    ny = std::sin(theta);
+    unit_vector(ax - bx, ay - by, d_now, nx, ny);
   }
 
   const double ra = radii[a], rb = radii[b];

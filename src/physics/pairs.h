@@ -18,19 +18,23 @@ void interact_pairs_reference(std::list<particle>& ps);
 // of calls. `a` comes first in the list.
 void interact_pair(particle& a, particle& b);
 
-// The pair loop the program runs; the same result as the reference.
+// The pair loop the program runs. It gives the reference's result up to
+// rounding, not bit for bit (it works with dot products instead of angles
+// and sums the charge forces in another order); its own result is the same
+// bit for bit whatever vector unit runs it and however it is compiled.
 void interact_pairs(std::list<particle>& ps);
 
-// Direction a particle moves in when it coincides exactly with another:
-// the older one of the pair goes left, the newer one right.
-constexpr double older_tie_angle = 3.14159265358979323846;
-constexpr double newer_tie_angle = 0;
+// Direction a particle moves in when it coincides exactly with another, as
+// the x of a unit vector along the x axis: the older one of the pair goes
+// left, the newer one right.
+constexpr double older_tie_x = -1;
+constexpr double newer_tie_x = 1;
 
 // Choice of the vector instructions inside the fast pair loop: those of its
 // charge sweep and of the grid's scan of its cells (AVX-512 only; the AVX2
 // and plain choices scan one entry at a time). The loop uses the widest the
-// processor offers; the narrower ones give the same result up to rounding
-// and are chosen only to check them on such a processor.
+// processor offers; the narrower ones give the same result bit for bit and
+// are chosen only to check that on such a processor.
 enum class vector_unit { widest, avx512, avx2, plain };
 
 // Makes the fast pair loop use `kind` from now on; false, and no change, if

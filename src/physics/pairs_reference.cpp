@@ -8,11 +8,11 @@ void interact_pair(particle& a, particle& b) {
   const double r = a.radius() + b.radius();
   if (r > d) {
     const particle a1 = a, b1 = b;
-    a.collide(b1, older_tie_angle);
-    b.collide(a1, newer_tie_angle);
+    a.collide(b1, older_tie_x);
+    b.collide(a1, newer_tie_x);
     const particle a2 = a, b2 = b;
-    a.move_from(b2, older_tie_angle);
-    b.move_from(a2, newer_tie_angle);
+    a.move_from(b2, older_tie_x);
+    b.move_from(a2, newer_tie_x);
   }
   const particle a3 = a, b3 = b;
   a.magnetic_effect(b3);

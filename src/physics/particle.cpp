@@ -8,13 +8,17 @@
 namespace {
 constexpr double pi = 3.14159265358979323846;
 
-// Direction from `o` towards `t`, or the tie direction if they coincide.
-double direction_from(const particle& o, const particle& t, double tie_angle) {
-  if (t.x == o.x && t.y == o.y) return tie_angle;
-  return argument(t.x - o.x, t.y - o.y);
+// Direction from `o` towards `t`: its angle and the cosine and sine of it.
+// If they coincide, the tie direction (tie_x, 0), exactly: the sine of the
+// double nearest to pi is not 0, and would push a tie off the x axis.
+struct direction {
+  double angle, x, y;
+};
+direction direction_from(const particle& o, const particle& t, double tie_x) {
+  if (t.x == o.x && t.y == o.y) return {tie_x < 0 ? pi : 0, tie_x, 0};
+  const double angle = argument(t.x - o.x, t.y - o.y);
+  return {angle, std::cos(angle), std::sin(angle)};
 }
-
-double opposite(double angle) { return angle > 0 ? angle - pi : angle + pi; }
 }  // namespace
 
 void particle::reset() {
@@ -93,10 +97,9 @@ void particle::instant() {
 // particle's velocity along the line from the other towards it. A separating
 // pair (farther apart after one more tick) is left alone. A particle of mass
 // 0 or below has no inertia to divide by and takes no change.
-void particle::collide(particle other, double tie_angle) {
-  const double theta_ot = direction_from(other, *this, tie_angle);
-  const double theta_to =
-      (x == other.x && y == other.y) ? opposite(tie_angle) : argument(other.x - x, other.y - y);
+void particle::collide(particle other, double tie_x) {
+  const direction ot = direction_from(other, *this, tie_x);
+  const double theta_to = direction_from(*this, other, -tie_x).angle;
   const double phi_t = argument(vel_x, vel_y);
   const double phi_o = argument(other.vel_x, other.vel_y);
 
@@ -110,20 +113,21 @@ void particle::collide(particle other, double tie_angle) {
   const double p_t = r_t * magnitude(vel_x, vel_y);
   const double p_o = other.radius() * magnitude(other.vel_x, other.vel_y);
 
-  double j = std::cos(phi_o - theta_ot) * p_o + std::cos(phi_t - theta_to) * p_t;
+  double j = std::cos(phi_o - ot.angle) * p_o + std::cos(phi_t - theta_to) * p_t;
   j = (elacity * other.elacity) * j;
 
-  vel_x = vel_x + rect_x(j / r_t, theta_ot);
-  vel_y = vel_y + rect_y(j / r_t, theta_ot);
+  // rect_x and rect_y of j / r_t at the angle of ot.
+  vel_x = vel_x + (j / r_t) * ot.x;
+  vel_y = vel_y + (j / r_t) * ot.y;
 }
 
 // Separation: move half the overlap (sum of radii minus distance) away from
 // the other centre.
-void particle::move_from(particle other, double tie_angle) {
+void particle::move_from(particle other, double tie_x) {
   const double ov = (other.radius() + radius()) - distance(x, y, other.x, other.y);
-  const double theta = direction_from(other, *this, tie_angle);
-  x = x + std::cos(theta) * ov / 2;
-  y = y + std::sin(theta) * ov / 2;
+  const direction ot = direction_from(other, *this, tie_x);
+  x = x + ot.x * ov / 2;
+  y = y + ot.y * ov / 2;
 }
 
 // Charge force: f = q_t q_o / d^2 along the line from the other towards this

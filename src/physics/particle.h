@@ -29,13 +29,14 @@ struct particle {
 
   // One motion step: move, gravity, drag, wall bounces, hold inside.
   void instant();
-  // Velocity change of this particle in a collision with `other`.
-  // `tie_angle` is the direction from `other` towards this particle taken
-  // when the two centres coincide exactly (the line of centres has none).
-  void collide(particle other, double tie_angle = 0);
-  // Pushes this particle half the overlap away from `other`; `tie_angle` as
-  // for collide.
-  void move_from(particle other, double tie_angle = 0);
+  // Velocity change of this particle in a collision with `other`. When the
+  // two centres coincide exactly (the line of centres has none), the
+  // direction from `other` towards this particle is (tie_x, 0): -1 is left,
+  // 1 right.
+  void collide(particle other, double tie_x = 1);
+  // Pushes this particle half the overlap away from `other`; `tie_x` as for
+  // collide.
+  void move_from(particle other, double tie_x = 1);
   // Velocity change from the charge force of `other`.
   void magnetic_effect(particle other);
 };

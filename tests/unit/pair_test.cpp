@@ -27,12 +27,12 @@ void on_both(method m, particle& t, particle& o) {
   const particle t0 = t, o0 = o;
   switch (m) {
     case method::collide:
-      t.collide(o0, older_tie_angle);
-      o.collide(t0, newer_tie_angle);
+      t.collide(o0, older_tie_x);
+      o.collide(t0, newer_tie_x);
       break;
     case method::move_from:
-      t.move_from(o0, older_tie_angle);
-      o.move_from(t0, newer_tie_angle);
+      t.move_from(o0, older_tie_x);
+      o.move_from(t0, newer_tie_x);
       break;
     case method::magnetic_effect:
       t.magnetic_effect(o0);
@@ -96,19 +96,22 @@ TEST(pair_interactions, worked_examples) {
 }
 
 // Coincident centres have no line of centres: the older particle goes left,
-// the newer right, and the charge force (no finite value) is left out.
+// the newer right, exactly along the x axis, and the charge force (no
+// finite value) is left out.
 TEST(pair_interactions, coincident_centres_come_apart_without_nan) {
-  particle t = with(body(0.2, 0.3, 0.01, 0), 0.005, 0.01, 1);
-  particle o = with(body(0.2, 0.3, 0.01, 0), 0.005, 0.01, 1);
+  particle t = with(body(0.2, 0, 0.01, 0), 0.005, 0.01, 1);
+  particle o = with(body(0.2, 0, 0.01, 0), 0.005, 0.01, 1);
   on_both(method::collide, t, o);
   EXPECT_NEAR(t.vel_x, 0.01, tol);  // equal velocities: nothing to exchange
   EXPECT_NEAR(o.vel_x, 0.01, tol);
+  EXPECT_EQ(t.vel_y, 0);
+  EXPECT_EQ(o.vel_y, 0);
   on_both(method::move_from, t, o);
   const double r = std::sqrt(0.005);
   EXPECT_NEAR(t.x, 0.2 - r, tol);
   EXPECT_NEAR(o.x, 0.2 + r, tol);
-  EXPECT_NEAR(t.y, 0.3, tol);
-  EXPECT_NEAR(o.y, 0.3, tol);
+  EXPECT_EQ(t.y, 0);
+  EXPECT_EQ(o.y, 0);
 
   particle a = with(body(0, 0), 0.005, 0.01, 1), b = a;
   on_both(method::magnetic_effect, a, b);

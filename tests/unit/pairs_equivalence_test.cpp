@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "particle_match.h"
 #include "physics/pairs.h"
 #include "physics/particle.h"
 #include "world/spawn.h"
@@ -19,7 +21,7 @@
 
 namespace {
 // Rounding differs between the loops (dot products instead of angles, the
-// charge forces summed in another order), so fields are compared to this
+// charge forces computed and summed in another order), so fields are compared to this
 // relative tolerance, on a scale of at least 1. Non-finite values must match
 // exactly.
 constexpr double tol = 1e-9;
@@ -144,6 +146,21 @@ const scene scenes[] = {
          for (int c = 0; c < copies; ++c) random_at(g, x, y, 0.003, c == 1 ? random_charge(g) : 0);
        }
      }},
+    {"nearly coincident centres",
+     [](std::mt19937_64& g) {
+       // Offsets whose squares are subnormal or 0, near the origin where
+       // such offsets exist, and one step of the doubles elsewhere.
+       const double tiny[][2] = {{2e-162, 0}, {0, -3e-170}, {1e-300, 1e-300}, {5e-324, 0}};
+       for (const auto& t : tiny) {
+         random_at(g, 0, 0, 0.003, 0);
+         random_at(g, t[0], t[1], 0.003, random_charge(g));
+       }
+       for (int i = 0; i < 10; ++i) {
+         const double x = uniform(g, -0.9, 0.9), y = uniform(g, -0.9, 0.9);
+         random_at(g, x, y, 0.003, random_charge(g));
+         random_at(g, std::nextafter(x, 1.0), y, 0.003, random_charge(g));
+       }
+     }},
     {"masses of 0 and below among others",
      [](std::mt19937_64& g) {
        for (int i = 0; i < 60; ++i) {
@@ -266,6 +283,35 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
       }
     }
   }
+}
+
+// Every vector unit gives the same bits as the plain code (so -0.0 and 0.0
+// differ here), particle by particle.
+TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
+  const struct {
+    const char* name;
+    vector_unit kind;
+  } wide[] = {{"avx2", vector_unit::avx2}, {"avx512", vector_unit::avx512}};
+  for (const auto& unit : wide) {
+    if (!use_vector_unit(unit.kind)) continue;
+    for (const scene& s : scenes) {
+      for (unsigned seed = 1; seed <= 8; ++seed) {
+        reset_state();
+        std::mt19937_64 g(seed);
+        s.make(g);
+        use_vector_unit(vector_unit::plain);
+        const std::vector<particle> want = run([] { interact_pairs(particles); });
+        use_vector_unit(unit.kind);
+        const std::vector<particle> got = run([] { interact_pairs(particles); });
+        ASSERT_EQ(want.size(), got.size());
+        for (std::size_t i = 0; i < want.size(); ++i)
+          EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
+              << s.name << ", seed " << seed << ", vector unit " << unit.name << ": particle " << i
+              << ", " << same_particle(want[i], got[i]).message();
+      }
+    }
+  }
+  use_vector_unit(vector_unit::widest);
 }
 
 // Whole ticks of moderate scenes: gravity, drag and walls between the pair

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "particle_match.h"
@@ -180,6 +181,43 @@ TEST_F(simulation_tick, coincident_particles_come_apart_deterministically) {
         first_run = now;
       else
         EXPECT_EQ(now, first_run) << reference;
+    }
+  }
+}
+
+// Centres that coincide or nearly do, the offset squaring to a subnormal
+// number or to 0: the pair comes apart along the offset by the whole
+// overlap, the centres ending the sum of the radii apart, in both loops. An
+// exact tie goes exactly along the x axis, the older one left.
+TEST_F(simulation_tick, nearly_coincident_centres_come_apart_by_the_whole_overlap) {
+  const double r = std::sqrt(0.005);
+  const struct {
+    double dx, dy;  // newer centre minus older, which is at the origin
+  } offsets[] = {{0, 0}, {2e-162, 0}, {0, -3e-170}, {1e-300, 1e-300}, {5e-324, 0}, {-1e-17, 0}};
+  for (bool reference : {true, false}) {
+    for (const auto& o : offsets) {
+      reset_state();
+      add(0, 0);
+      add(o.dx, o.dy);
+      reference ? interact_pairs_reference(particles) : interact_pairs(particles);
+      const particle& a = particles.front();
+      const particle& b = particles.back();
+      const std::string what = std::string(reference ? "reference" : "fast") + ", offset " +
+                               std::to_string(o.dx) + ", " + std::to_string(o.dy);
+      EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), 2 * r, tol) << what;
+      if (o.dx == 0 && o.dy == 0) {
+        EXPECT_EQ(a.x, -r) << what;
+        EXPECT_EQ(a.y, 0) << what;
+        EXPECT_EQ(b.x, r) << what;
+        EXPECT_EQ(b.y, 0) << what;
+      } else {
+        // Along the offset, a to the one side and b to the other.
+        const double length = std::hypot(o.dx, o.dy);
+        EXPECT_NEAR(a.x, -r * (o.dx / length), tol) << what;
+        EXPECT_NEAR(a.y, -r * (o.dy / length), tol) << what;
+        EXPECT_NEAR(b.x, r * (o.dx / length), tol) << what;
+        EXPECT_NEAR(b.y, r * (o.dy / length), tol) << what;
+      }
     }
   }
 }
