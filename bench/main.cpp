@@ -6,14 +6,20 @@
 //   quarkwell-bench            both tables
 //   quarkwell-bench --quick    a few seconds: smaller counts, one short run
 //   quarkwell-bench --frames   the frame table only
+//   quarkwell-bench --digest   the digest of each fixed scene after 500 ticks,
+//                              once with each vector unit the processor
+//                              offers; exits 1 if they disagree. No display.
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <list>
 #include <vector>
 
 #include "frames.h"
+#include "physics/pairs.h"
 #include "scenes.h"
 #include "world/state.h"
 #include "world/tick.h"
@@ -41,11 +47,42 @@ double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& s
   }
   return best;
 }
+
+// One line per scene and vector unit: "digest <scene> <particles> <ticks>
+// <unit> <hex>". False if a scene's digests differ between the units.
+bool digest_lines() {
+  const struct {
+    const char* name;
+    vector_unit kind;
+  } units[] = {
+      {"avx512", vector_unit::avx512}, {"avx2", vector_unit::avx2}, {"plain", vector_unit::plain}};
+  const int count = 1500, ticks = 500;
+  bool agree = true;
+  for (scene_kind kind :
+       {scene_kind::pile, scene_kind::gas, scene_kind::mixed, scene_kind::clusters}) {
+    bool first = true;
+    std::uint64_t want = 0;
+    for (const auto& unit : units) {
+      if (!use_vector_unit(unit.kind)) continue;
+      const std::uint64_t digest = scene_digest(kind, count, ticks);
+      std::printf("digest %s %d %d %s %016" PRIx64 "\n", scene_name(kind), count, ticks, unit.name,
+                  digest);
+      std::fflush(stdout);
+      if (!first && digest != want) agree = false;
+      if (first) want = digest;
+      first = false;
+    }
+  }
+  use_vector_unit(vector_unit::widest);
+  if (!agree) std::printf("the vector units disagree\n");
+  return agree;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const bool frames_only = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
+  if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) return digest_lines() ? 0 : 1;
   const std::vector<plan> plans =
       quick ? std::vector<plan>{{250, 2, 1}, {1000, 2, 0}}
             : std::vector<plan>{{250, 200, 10}, {1000, 50, 2}, {4000, 10, 1}, {16000, 4, 0}};

@@ -1,0 +1,59 @@
+// The evolution of fixed scenes, pinned: the digest of every field of every
+// particle after a few hundred ticks, long enough that any change of a
+// single bit along the way (another order of sums, a fused multiply-add, an
+// estimate instead of a division) shows. Every vector unit and every build
+// must give these digests.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "physics/pairs.h"
+#include "scenes.h"
+#include "world_fixture.h"
+
+namespace {
+std::string hex(std::uint64_t digest) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, digest);
+  return text;
+}
+
+class scene_digests : public world {
+ protected:
+  void TearDown() override {
+    use_vector_unit(vector_unit::widest);
+    world::TearDown();
+  }
+};
+
+TEST_F(scene_digests, every_vector_unit_gives_the_stored_digests) {
+  const struct {
+    scene_kind kind;
+    int count, ticks;
+    std::uint64_t digest;
+  } cases[] = {
+      {scene_kind::pile, 300, 300, 0x45a66cba5c324896},
+      {scene_kind::gas, 300, 300, 0x72b487b379a80115},
+      {scene_kind::mixed, 300, 300, 0x0fda3d4419fc02a8},
+      {scene_kind::clusters, 300, 300, 0x05470e46f53123cd},
+  };
+  const struct {
+    const char* name;
+    vector_unit kind;
+  } units[] = {
+      {"plain", vector_unit::plain}, {"avx2", vector_unit::avx2}, {"avx512", vector_unit::avx512}};
+  int tried = 0;
+  for (const auto& unit : units) {
+    if (!use_vector_unit(unit.kind)) continue;
+    ++tried;
+    for (const auto& c : cases)
+      EXPECT_EQ(hex(scene_digest(c.kind, c.count, c.ticks)), hex(c.digest))
+          << scene_name(c.kind) << ", " << c.count << " particles, " << c.ticks
+          << " ticks, vector unit " << unit.name;
+  }
+  EXPECT_GE(tried, 1);
+}
+}  // namespace
