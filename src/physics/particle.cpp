@@ -8,15 +8,24 @@
 namespace {
 constexpr double pi = 3.14159265358979323846;
 
-// Direction from `o` towards `t`: its angle and the cosine and sine of it.
-// If they coincide, the tie direction (tie_x, 0), exactly: the sine of the
-// double nearest to pi is not 0, and would push a tie off the x axis.
+bool coincide(const particle& o, const particle& t) { return t.x == o.x && t.y == o.y; }
+
+// Angle of the direction from `o` towards `t`, or of the tie direction
+// (tie_x, 0) if they coincide.
+double angle_from(const particle& o, const particle& t, double tie_x) {
+  if (coincide(o, t)) return tie_x < 0 ? pi : 0;
+  return argument(t.x - o.x, t.y - o.y);
+}
+
+// That angle with its cosine and sine; for a tie exactly (tie_x, 0): the
+// sine of the double nearest to pi is not 0, and would push a tie off the
+// x axis.
 struct direction {
   double angle, x, y;
 };
 direction direction_from(const particle& o, const particle& t, double tie_x) {
-  if (t.x == o.x && t.y == o.y) return {tie_x < 0 ? pi : 0, tie_x, 0};
-  const double angle = argument(t.x - o.x, t.y - o.y);
+  const double angle = angle_from(o, t, tie_x);
+  if (coincide(o, t)) return {angle, tie_x, 0};
   return {angle, std::cos(angle), std::sin(angle)};
 }
 }  // namespace
@@ -99,7 +108,7 @@ void particle::instant() {
 // 0 or below has no inertia to divide by and takes no change.
 void particle::collide(particle other, double tie_x) {
   const direction ot = direction_from(other, *this, tie_x);
-  const double theta_to = direction_from(*this, other, -tie_x).angle;
+  const double theta_to = angle_from(*this, other, -tie_x);
   const double phi_t = argument(vel_x, vel_y);
   const double phi_o = argument(other.vel_x, other.vel_y);
 
