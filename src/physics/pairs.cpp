@@ -394,6 +394,9 @@ void interact_pairs(std::list<particle>& ps) {
 
     const double margin = margin_for(radii[a]);
     double gx = xs[a], gy = ys[a];
+    // The candidates only narrow the search: each is put to the exact
+    // overlap test, in list order, so a candidate more or less (whichever
+    // scan of the grid found them) cannot change the result.
     candidates.clear();
     grid.gather(gx, gy, radii[a], margin, a + 1, candidates);
     std::size_t k = 0;
