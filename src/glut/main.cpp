@@ -21,6 +21,7 @@
 #include "record/log_writer.h"
 #include "record/recording.h"
 #include "record/replay.h"
+#include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
 #include "world/state.h"
@@ -44,10 +45,8 @@ int draw_window_size(GLenum what) {
 int glut_draw_width() { return draw_window_size(GLUT_WINDOW_WIDTH); }
 int glut_draw_height() { return draw_window_size(GLUT_WINDOW_HEIGHT); }
 void glut_arm_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), instant, 0); }
-
-// freeglut stops a program whose window has no display callback; the bar
-// window is painted by every frame of draw, so this one does nothing.
-void bar_display() {}
+// freeglut sleeps in its loop while no idle callback is registered.
+void glut_idle_frames(bool on) { glutIdleFunc(on ? draw : nullptr); }
 
 // The draw window's input callbacks, registered while it is current.
 void register_input() {
@@ -104,7 +103,7 @@ void replay_tick(int) {
   if (replay_log.end_digest() && !player->matches_recording())
     std::fprintf(stderr, "quarkwell: warning: the recording ended at %s\n",
                  digest_line(*replay_log.end_digest()).c_str());
-  host = host_api{glut_draw_width, glut_draw_height, glut_arm_tick};
+  host = host_api{glut_draw_width, glut_draw_height, glut_arm_tick, glut_idle_frames};
   glutSetWindow(DRAW_WINDOW);
   register_input();
   host.arm_tick(delay);
@@ -144,7 +143,7 @@ int main(int argc, char** argv) {
   char* glut_argv[] = {name, nullptr};
   glutInit(&glut_argc, glut_argv);
   host = host_api{glut_draw_width, glut_draw_height,
-                  asked.record.empty() ? glut_arm_tick : arm_recorded_tick};
+                  asked.record.empty() ? glut_arm_tick : arm_recorded_tick, glut_idle_frames};
 
   glutInitWindowSize(width, height);
   glutInitWindowPosition(10, 10);
@@ -155,7 +154,10 @@ int main(int argc, char** argv) {
   glutInitWindowPosition(width + 20, 10);
   glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
   BAR_WINDOW = glutCreateWindow("Tardomere");
-  glutDisplayFunc(bar_display);
+  // freeglut stops a program whose window has no display callback. The bar
+  // window is painted only by draw: when it must be repainted (exposed,
+  // mapped, resized) it asks for a frame.
+  glutDisplayFunc(want_frame);
 
   glutSetWindow(DRAW_WINDOW);
   glutPopWindow();
@@ -178,7 +180,8 @@ int main(int argc, char** argv) {
   } else if (asked.replay.empty()) {
     register_input();
   }
-  glutIdleFunc(draw);
+  // The first frame: draw becomes the idle callback until it has run.
+  want_frame();
   host.arm_tick(delay);
   session_started = true;
   glutMainLoop();

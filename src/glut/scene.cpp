@@ -8,6 +8,7 @@
 
 #include "glut/text.h"
 #include "view/disc_batch.h"
+#include "world/frame_due.h"
 #include "world/state.h"
 
 static_assert(std::is_same_v<GLint, int> && std::is_same_v<GLsizei, int>,
@@ -35,4 +36,5 @@ void draw() {
   draw_panel();
   glutSetWindow(DRAW_WINDOW);
   glutSwapBuffers();
+  frame_drawn();
 }

@@ -1,6 +1,7 @@
 #include "input/arrows.h"
 
 #include "input/codes.h"
+#include "world/frame_due.h"
 #include "world/quantities.h"
 #include "world/state.h"
 
@@ -22,6 +23,10 @@ void alter_values(int key, double& horizontal, double& vertical, double step) {
 }
 
 void specKeyPress(int key, int, int) {
+  // Only the arrows step a value; other special keys, modifiers among them,
+  // change nothing.
+  if (key != key_left && key != key_up && key != key_right && key != key_down) return;
+  want_frame();
   const quantity& q = current_quantity();
   // A particle quantity needs a selected particle; with the list empty there
   // is none and the keys do nothing.

@@ -1,6 +1,7 @@
-// Arrow keys step the quantity that cur_mode names by its fixed step.
-// specKeyPress (a GLUT special-key callback), alter_value and alter_values
-// are the program's established names; keep them.
+// Arrow keys step the quantity that cur_mode names by its fixed step, and
+// want a frame to show it. specKeyPress (a GLUT special-key callback),
+// alter_value and alter_values are the program's established names; keep
+// them.
 #pragma once
 
 void specKeyPress(int key, int x, int y);

@@ -1,5 +1,6 @@
 #include "input/keyboard.h"
 
+#include "world/frame_due.h"
 #include "world/quantities.h"
 #include "world/state.h"
 
@@ -10,14 +11,16 @@ void keyPress(unsigned char key, int, int) {
 
   if (const quantity* q = quantity_for_key(key)) {
     cur_mode = q->mode;
-    return;
+  } else {
+    switch (key) {
+      case 'd': delete_particle(); break;
+      case 'r': reset_particles(); break;
+      case 'z': equalize_particles(); break;
+      case ' ': break;  // the selected particle has reset itself
+      default: return;  // no command: nothing new to show
+    }
   }
-  switch (key) {
-    case 'd': delete_particle(); break;
-    case 'r': reset_particles(); break;
-    case 'z': equalize_particles(); break;
-    default: break;
-  }
+  want_frame();
 }
 
 void delete_particle() {

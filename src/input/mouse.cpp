@@ -2,12 +2,14 @@
 
 #include "common/vector.h"
 #include "input/codes.h"
+#include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
 #include "world/state.h"
 
 void click(int button, int state, int x, int y) {
-  if (state == state_up) return;
+  // Releases and the other buttons do nothing.
+  if (state == state_up || (button != button_left && button != button_right)) return;
   const int w = host.draw_width();
   const int h = host.draw_height();
   // A window of no area has no pixel to press on.
@@ -24,9 +26,10 @@ void click(int button, int state, int x, int y) {
       const double ds = distance(wx, wy, cur_particle->x, cur_particle->y);
       if (ds > dp) cur_particle = &p;
     }
-  } else if (button == button_right) {
+  } else {
     spawn_particle(wx, wy);
   }
+  want_frame();
 }
 
 void glide(int x, int y) {

@@ -8,7 +8,10 @@ struct host_api {
   int (*draw_height)();
   // Arms the next simulation tick after `ms` milliseconds.
   void (*arm_tick)(int ms);
+  // While on, the loop draws a frame whenever it is free; off, it sleeps
+  // until the next timer or window event.
+  void (*idle_frames)(bool on);
 };
 
-// Until the edge fills it: the initial window size, and no timer.
+// Until the edge fills it: the initial window size, no timer and no frames.
 extern host_api host;

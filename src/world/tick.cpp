@@ -1,6 +1,7 @@
 #include "world/tick.h"
 
 #include "physics/pairs.h"
+#include "world/frame_due.h"
 #include "world/host.h"
 #include "world/state.h"
 
@@ -33,5 +34,6 @@ void tick_reference(int w, int h) {
 
 void instant(int) {
   tick(host.draw_width(), host.draw_height());
+  want_frame();
   host.arm_tick(delay);
 }

@@ -14,5 +14,5 @@ void tick(int w, int h);
 void tick_reference(int w, int h);
 
 // Timer callback, under its established name: one tick at the draw window's
-// present size, then the next tick is armed.
+// present size, a frame to show it, then the next tick is armed.
 void instant(int value);

@@ -23,6 +23,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "view/panel.h"
+#include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
 #include "world/state.h"
@@ -41,6 +42,8 @@ int fake_height() { return draw_h; }
 void fake_arm(int ms) {
   if (ms == delay) ++armed_ticks;
 }
+bool idle_frames = false;
+void fake_idle_frames(bool on) { idle_frames = on; }
 
 class reader {
  public:
@@ -146,6 +149,7 @@ struct checker {
   bool stayed_physical = true;
 
   void after_event() {
+    if (idle_frames != frame_due()) fail("the host's idle frames differ from a frame being due");
     check_selection();
     check_panel();
     stayed_physical = stayed_physical && physical();
@@ -171,7 +175,8 @@ void start_world() {
   draw_w = width;
   draw_h = height;
   armed_ticks = 0;
-  host = host_api{fake_width, fake_height, fake_arm};
+  host = host_api{fake_width, fake_height, fake_arm, fake_idle_frames};
+  frame_drawn();
   spawn_particle(0, 0);
 }
 }  // namespace
@@ -230,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const int armed_before = armed_ticks;
           instant(0);
           if (armed_ticks != armed_before + 1) fail("a tick that did not arm the next one");
+          if (!frame_due()) fail("a tick that left no frame due");
           check.after_event();
         }
         break;

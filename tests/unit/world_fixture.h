@@ -1,11 +1,13 @@
 // A fresh world for each test, with a stand-in for the window system that
-// answers a chosen draw-window size and records every armed tick.
+// answers a chosen draw-window size, records every armed tick and whether
+// the program wants idle frames.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
 #include "world/state.h"
@@ -14,9 +16,11 @@ struct fake_host {
   static inline int w = 800;
   static inline int h = 800;
   static inline std::vector<int> armed;
+  static inline bool idle_frames = false;
   static int width() { return w; }
   static int height() { return h; }
   static void arm(int ms) { armed.push_back(ms); }
+  static void idle(bool on) { idle_frames = on; }
 };
 
 class world : public ::testing::Test {
@@ -26,7 +30,9 @@ class world : public ::testing::Test {
     fake_host::w = 800;
     fake_host::h = 800;
     fake_host::armed.clear();
-    host = host_api{fake_host::width, fake_host::height, fake_host::arm};
+    host = host_api{fake_host::width, fake_host::height, fake_host::arm, fake_host::idle};
+    // As right after a frame: nothing is due.
+    frame_drawn();
   }
   void TearDown() override { reset_state(); }
 
