@@ -29,12 +29,10 @@ TEST_F(quarkwell_test, MouseKeysAndArrowsEditTheScene) {
       mid + 10);
   stop_gravity();
   type(" ");
+  // At rest there: each step below finds it at the centre again.
   std::vector<disc> ds =
-      wait_discs([](const auto& d) { return d.size() == 1 && disc_at(d, mid, mid); });
-  ASSERT_TRUE(disc_at(ds, mid, mid)) << "space bar: back at the centre";
-  std::this_thread::sleep_for(milliseconds(200));
-  ds = scene_reader::find_discs(scene());
-  ASSERT_TRUE(marked(disc_at(ds, mid, mid))) << "at rest at the centre, still selected";
+      wait_discs([](const auto& d) { return d.size() == 1 && marked(disc_at(d, mid, mid)); });
+  ASSERT_TRUE(marked(disc_at(ds, mid, mid))) << "space bar: back at the centre, still selected";
 
   // A right click creates a black disc at the pointer and selects it.
   point_at(200, 600);

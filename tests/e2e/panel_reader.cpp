@@ -26,31 +26,30 @@ std::string trimmed(std::string s) {
 }
 }  // namespace
 
-glyphs glyphs::capture(const xharness::x_session& x, const std::string& probe_path) {
-  using std::chrono::seconds;
+glyphs glyphs::capture(const xharness::x_session& x, const std::string& probe_path,
+                       std::chrono::milliseconds limit) {
   xharness::process probe = x.launch(probe_path);
-  const Window win = x.wait_window("glyph probe", seconds(5));
+  const Window win = x.wait_window("glyph probe", limit);
   glyphs g;
   // The rows are the runs of pixel rows with ink, one per panel row; the
   // probe is complete once all twelve are there.
-  const bool ready = win != None && xharness::wait_until(
-                                        [&] {
-                                          std::optional<image> img = x.capture(win);
-                                          if (!img) return false;
-                                          int rows = 0;
-                                          for (int y = 0; y < img->height; ++y) {
-                                            if (!row_has_ink(*img, y)) continue;
-                                            if (y > 0 && row_has_ink(*img, y - 1)) {
-                                              g.bands_[rows - 1].bottom = y + 1;
-                                            } else {
-                                              if (rows == row_count) return false;
-                                              g.bands_[rows++] = band{y, y + 1};
-                                            }
-                                          }
-                                          g.probe_ = std::move(*img);
-                                          return rows == row_count;
-                                        },
-                                        seconds(5));
+  const auto complete = [&] {
+    std::optional<image> img = x.capture(win);
+    if (!img) return false;
+    int rows = 0;
+    for (int y = 0; y < img->height; ++y) {
+      if (!row_has_ink(*img, y)) continue;
+      if (y > 0 && row_has_ink(*img, y - 1)) {
+        g.bands_[rows - 1].bottom = y + 1;
+      } else {
+        if (rows == row_count) return false;
+        g.bands_[rows++] = band{y, y + 1};
+      }
+    }
+    g.probe_ = std::move(*img);
+    return rows == row_count;
+  };
+  const bool ready = win != None && xharness::wait_until(complete, limit);
   probe.kill();
   if (!ready) throw std::runtime_error("the glyph probe showed no complete glyph rows");
   return g;

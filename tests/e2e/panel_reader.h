@@ -21,9 +21,10 @@ constexpr int key_x = 225;
 class glyphs {
  public:
   // Runs the glyph probe at `probe_path` on `x`, captures its window and ends
-  // it. Throws std::runtime_error if the probe shows no complete glyph rows in
-  // time.
-  static glyphs capture(const xharness::x_session& x, const std::string& probe_path);
+  // it. Throws std::runtime_error if the probe's window or its complete glyph
+  // rows do not show, each within `limit`.
+  static glyphs capture(const xharness::x_session& x, const std::string& probe_path,
+                        std::chrono::milliseconds limit);
 
   // The `n` characters of `row` from pixel `x0`, each cell compared only on
   // its columns left of `x_end`, so that a neighbouring column's text does

@@ -2,8 +2,8 @@
 
 void quarkwell_test::SetUp() {
   app_ = x_.launch(QUARKWELL_PATH, args_, stderr_path_);
-  draw_ = x_.wait_window("Quarkwell", seconds(5));
-  bar_ = x_.wait_window("Tardomere", seconds(5));
+  draw_ = x_.wait_window("Quarkwell", patience);
+  bar_ = x_.wait_window("Tardomere", patience);
   ASSERT_NE(draw_, None) << "no window titled Quarkwell";
   ASSERT_NE(bar_, None) << "no window titled Tardomere";
   // The windows are mapped before their first frame: wait for the white
@@ -13,7 +13,7 @@ void quarkwell_test::SetUp() {
         const xharness::image s = scene();
         return s.width > 0 && s.at(0, 0) == xharness::white;
       },
-      seconds(5));
+      patience);
   // Without a window manager the keyboard follows the pointer.
   point_at(790, 790);
 }
@@ -47,7 +47,7 @@ std::vector<scene_reader::disc> quarkwell_test::wait_discs(
 
 panel_reader::table quarkwell_test::wait_table(
     const std::function<bool(const panel_reader::table&)>& done, milliseconds limit) {
-  if (!glyphs_) glyphs_ = panel_reader::glyphs::capture(x_, GLYPH_PROBE_PATH);
+  if (!glyphs_) glyphs_ = panel_reader::glyphs::capture(x_, GLYPH_PROBE_PATH, patience);
   panel_reader::table t;
   xharness::wait_until(
       [&] {

@@ -17,6 +17,7 @@
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using xharness::patience;
 
 class quarkwell_test : public ::testing::Test {
  protected:
@@ -36,11 +37,11 @@ class quarkwell_test : public ::testing::Test {
   // returns the discs last seen, for the caller's assertions.
   std::vector<scene_reader::disc> wait_discs(
       const std::function<bool(const std::vector<scene_reader::disc>&)>& done,
-      milliseconds limit = seconds(3)) const;
+      milliseconds limit = patience) const;
 
   // The same for the panel table; the glyphs are captured on first use.
   panel_reader::table wait_table(const std::function<bool(const panel_reader::table&)>& done,
-                                 milliseconds limit = seconds(3));
+                                 milliseconds limit = patience);
 
   // Moves the pointer to pixel (x, y) of the draw window.
   void point_at(int x, int y) const { x_.move_pointer(draw_, x, y); }

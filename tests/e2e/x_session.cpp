@@ -261,15 +261,28 @@ std::optional<image> x_session::capture(Window w) const {
   XImage* xi = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width),
                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (xi == nullptr) return std::nullopt;
+  // The session's server is 24-bit TrueColor on this machine, 32 bits a
+  // pixel, least significant byte first: blue, green, red, unused. Read
+  // straight from the image's bytes (XGetPixel, one call a pixel, takes
+  // longer than a frame of the program).
+  if (xi->bits_per_pixel != 32 || xi->byte_order != LSBFirst || xi->red_mask != 0xff0000 ||
+      xi->green_mask != 0xff00 || xi->blue_mask != 0xff) {
+    XDestroyImage(xi);
+    throw std::runtime_error("the X server's pixels are not 32-bit 0xRRGGBB");
+  }
   image img;
   img.width = a.width;
   img.height = a.height;
   img.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-  // The server is 24-bit TrueColor: a pixel value is 0xRRGGBB.
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      img.pixels[static_cast<std::size_t>(y) * a.width + x] =
-          static_cast<std::uint32_t>(XGetPixel(xi, x, y)) & 0xffffff;
+  for (int y = 0; y < a.height; ++y) {
+    const auto* row = reinterpret_cast<const unsigned char*>(xi->data) +
+                      static_cast<std::size_t>(y) * xi->bytes_per_line;
+    std::uint32_t* out = &img.pixels[static_cast<std::size_t>(y) * a.width];
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned char* p = row + 4 * x;
+      out[x] = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+    }
+  }
   XDestroyImage(xi);
   return img;
 }

@@ -23,6 +23,11 @@ namespace xharness {
 
 using std::chrono::milliseconds;
 
+// How long a window, a frame or a change may take to show on a busy machine.
+// Every wait ends as soon as its condition holds, so only a failing test
+// waits this long.
+constexpr std::chrono::seconds patience{20};
+
 // X button numbers for press_button, release_button and click.
 constexpr unsigned button_left = 1;
 constexpr unsigned button_middle = 2;
@@ -116,7 +121,8 @@ class x_session {
   // Whether top-level window `upper` is stacked above `lower`.
   bool is_above(Window upper, Window lower) const;
   // The pixels of `w`'s client area (XGetImage); nullopt if the window is
-  // gone, unmapped or not wholly on the screen.
+  // gone, unmapped or not wholly on the screen. Throws std::runtime_error if
+  // the server's pixels are not 32-bit TrueColor, least significant byte first.
   std::optional<image> capture(Window w) const;
 
   // Input through XTest. Each call reaches the server before it returns.

@@ -34,6 +34,7 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using steady = std::chrono::steady_clock;
+using xharness::patience;
 
 long env_number(const char* name, long fallback) {
   const char* v = std::getenv(name);
@@ -206,15 +207,21 @@ bool all_white(const xharness::image& img) {
                                       [](std::uint32_t p) { return p == xharness::white; });
 }
 
-// The bar window's marker column, where only the "*" of the chosen mode
-// appears; empty if the window cannot be read.
-std::vector<std::uint32_t> marker_column(const xharness::x_session& x, Window bar) {
+// Where the panel's marker column, in which only the "*" of the chosen mode
+// appears, has ink in the 300 by 200 bar window: the velocity rows lie in
+// its upper half, the cursor attraction row in its lower half.
+enum class marker { none, upper, lower, both };
+marker marker_half(const xharness::x_session& x, Window bar) {
   const auto img = x.capture(bar);
-  std::vector<std::uint32_t> column;
-  if (!img || img->width < 9) return column;
+  if (!img || img->width != 300 || img->height != 200) return marker::none;
+  bool upper = false, lower = false;
   for (int y = 0; y < img->height; ++y)
-    for (int x0 = 0; x0 < 9; ++x0) column.push_back(img->at(x0, y));
-  return column;
+    for (int x0 = 0; x0 < 9; ++x0)
+      if (img->at(x0, y) == xharness::white) (y < 100 ? upper : lower) = true;
+  return upper && lower ? marker::both
+         : upper        ? marker::upper
+         : lower        ? marker::lower
+                        : marker::none;
 }
 
 TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
@@ -226,12 +233,17 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
 
   xharness::x_session x;
   xharness::process app = x.launch(QUARKWELL_PATH);
-  const Window draw = x.wait_window("Quarkwell", seconds(10));
-  const Window bar = x.wait_window("Tardomere", seconds(10));
+  const Window draw = x.wait_window("Quarkwell", patience);
+  const Window bar = x.wait_window("Tardomere", patience);
   ASSERT_NE(draw, None);
   ASSERT_NE(bar, None);
-  // The first frame is drawn shortly after the windows appear.
-  std::this_thread::sleep_for(1s);
+  // The first frame: the white ground.
+  xharness::wait_until(
+      [&] {
+        const auto img = x.capture(draw);
+        return img && img->width > 0 && img->at(0, 0) == xharness::white;
+      },
+      patience);
 
   random_input input(x, draw, bar, seed);
   // Memory is sampled twice a second. The first quarter of the run sets the
@@ -271,7 +283,7 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   x.move_pointer(draw, 790, 790);
   for (long i = 0; i < input.max_particles(); ++i) x.type_key(XK_d);
   EXPECT_TRUE(xharness::wait_until(
-      [&] { return all_white(x.capture(draw).value_or(xharness::image{})); }, seconds(10)))
+      [&] { return all_white(x.capture(draw).value_or(xharness::image{})); }, patience))
       << "the draw window did not turn white after deleting every particle";
   x.move_pointer(draw, 400, 400);
   x.click(xharness::button_right);
@@ -280,34 +292,18 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
         const auto img = x.capture(draw);
         return img && img->width > 0 && !all_white(*img);
       },
-      seconds(5)))
+      patience))
       << "a right press showed no particle";
 
   // Keyboard: choosing another mode moves the panel's marker, and choosing
   // the first mode again puts it back.
   x.move_pointer(draw, 790, 790);
-  x.type_key(XK_a);
-  std::vector<std::uint32_t> cursor_mode;
-  EXPECT_TRUE(xharness::wait_until(
-      [&] {
-        const auto now = marker_column(x, bar);
-        const bool steady_column = !now.empty() && now == cursor_mode;
-        cursor_mode = now;
-        return steady_column;
-      },
-      seconds(5), 200ms));
-  x.type_key(XK_v);
-  EXPECT_TRUE(xharness::wait_until(
-      [&] {
-        const auto now = marker_column(x, bar);
-        return !now.empty() && now != cursor_mode;
-      },
-      seconds(5)))
-      << "the marker did not move after \"v\"";
-  x.type_key(XK_a);
-  EXPECT_TRUE(
-      xharness::wait_until([&] { return marker_column(x, bar) == cursor_mode; }, seconds(5)))
-      << "the marker did not come back after \"a\"";
+  for (auto [key, half] :
+       {std::pair{XK_a, marker::lower}, {XK_v, marker::upper}, {XK_a, marker::lower}}) {
+    x.type_key(key);
+    EXPECT_TRUE(xharness::wait_until([&] { return marker_half(x, bar) == half; }, patience))
+        << "the marker is not where key " << key << " puts it";
+  }
 
   x.close(draw);
   EXPECT_EQ(app.wait_exit(seconds(5)), 0) << "closing the draw window";
