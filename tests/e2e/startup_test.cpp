@@ -94,7 +94,7 @@ class close_test : public quarkwell_test, public ::testing::WithParamInterface<c
 TEST_P(close_test, EndsTheProgramWithStatusZero) {
   const Window w = std::string(GetParam()) == "Quarkwell" ? draw_ : bar_;
   x_.close(w);
-  EXPECT_EQ(app_.wait_exit(seconds(5)), 0);
+  EXPECT_EQ(app_.wait_exit(patience), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherWindow, close_test, ::testing::Values("Quarkwell", "Tardomere"),

@@ -89,7 +89,7 @@ class x_session {
   // Starts `Xvfb -displayfd FD -screen 0 1280x1024x24 -nolisten tcp` on a free
   // display and connects to it. Throws std::runtime_error if it does not
   // answer within `limit`.
-  explicit x_session(milliseconds limit = std::chrono::seconds(10));
+  explicit x_session(milliseconds limit = patience);
   // Closes the connection, then stops Xvfb with SIGTERM (SIGKILL if it has
   // not ended after a few seconds).
   ~x_session();

@@ -306,6 +306,6 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   }
 
   x.close(draw);
-  EXPECT_EQ(app.wait_exit(seconds(5)), 0) << "closing the draw window";
+  EXPECT_EQ(app.wait_exit(patience), 0) << "closing the draw window";
 }
 }  // namespace
