@@ -126,7 +126,7 @@ TEST_F(recorded_session, replays_to_the_recorded_digest_headless_and_in_windows)
   // ends at the recorded digest, and then a right press makes a particle.
   const std::string replay_err = dir_.file("replay.err");
   xharness::process replaying = x_.launch(QUARKWELL_PATH, {"--replay", log_}, replay_err);
-  const Window draw = x_.wait_window("Quarkwell", seconds(5));
+  const Window draw = x_.wait_window("Quarkwell", patience);
   ASSERT_NE(draw, None);
   x_.move_pointer(draw, 100, 100);
   x_.click(xharness::button_right);
@@ -140,7 +140,7 @@ TEST_F(recorded_session, replays_to_the_recorded_digest_headless_and_in_windows)
   const std::size_t before = discs_now();
   x_.move_pointer(draw, 700, 100);
   x_.click(xharness::button_right);
-  EXPECT_TRUE(xharness::wait_until([&] { return discs_now() == before + 1; }, seconds(3)))
+  EXPECT_TRUE(xharness::wait_until([&] { return discs_now() == before + 1; }, patience))
       << "a right press after the log makes one particle";
 }
 
