@@ -4,10 +4,15 @@
 set -euo pipefail
 
 packages=(
+  # building; clang and its sanitizer runtime for the fuzz targets;
+  # clang-format for the formatting check
   build-essential cmake g++ clang-14 libclang-rt-14-dev clang-format pkg-config
+  # the program
   libglut-dev libgl-dev libgl1-mesa-dri
   libgtest-dev googletest
-  xvfb xauth x11-utils xdotool gdb libx11-dev libxtst-dev
+  # a private X server for the tests and the bench; X input from C++ and
+  # from bench/frame_rate.sh
+  xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
 )
 
 missing=()
