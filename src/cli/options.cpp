@@ -1,24 +1,52 @@
 #include "cli/options.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr const char* program = "quarkwell";
 
-// One option: its name, and the field it sets: a flag, or a text taken from
-// the argument after it.
+// One option: its name, the field it sets (a flag, or a text taken from the
+// argument after it) and its lines in the help.
 struct option_row {
   const char* name;
   bool cli_options::*flag;
   std::string cli_options::*value;
+  const char* help;
 };
 constexpr option_row option_table[] = {
-    {"--record", nullptr, &cli_options::record},
-    {"--replay", nullptr, &cli_options::replay},
-    {"--headless", &cli_options::headless, nullptr},
+    {"--help", &cli_options::help, nullptr, "print this help and exit"},
+    {"--version", &cli_options::version, nullptr, "print the version and exit"},
+    {"--record", nullptr, &cli_options::record,
+     "write the session's log to FILE; the digest of the\n"
+     "end goes to standard error when a window is closed"},
+    {"--replay", nullptr, &cli_options::replay,
+     "play the session in FILE at its recorded pace, then\n"
+     "go on live"},
+    {"--headless", &cli_options::headless, nullptr,
+     "with --replay: no windows, as fast as it goes; print\n"
+     "the digest of the end"},
 };
+
+// Where the texts start, in the options and in the keys below.
+constexpr std::size_t help_column = 19;
+constexpr const char* keys_text =
+    "Keys and mouse, in the window \"Quarkwell\":\n"
+    "  right press      new particle at the pointer, selected\n"
+    "  left press       selects the particle nearest to the pointer\n"
+    "  pointer motion   target of the cursor attraction\n"
+    "  v g m c w f e a  the arrow keys change: velocity, gravity, mass, charge,\n"
+    "                   wall friction, surface friction, elacity, cursor attraction\n"
+    "  arrow keys       step the chosen quantity; for velocity and gravity\n"
+    "                   left/right change x, up/down y\n"
+    "  space            resets the selected particle to the centre, at rest,\n"
+    "                   with default values\n"
+    "  d                deletes the selected particle and selects the newest one left\n"
+    "  r                stops every particle\n"
+    "  z                gives every particle the selected particle's mass, charge\n"
+    "                   and elacity\n"
+    "\n"
+    "Closing either window ends the program.\n";
 
 // The argument as it may appear inside one line of a message: control bytes
 // and the backslash written as escapes, so that no argument can break the
@@ -38,7 +66,15 @@ std::string printable(const char* arg) {
   return s;
 }
 
-std::string problem(const std::string& what) { return std::string(program) + ": " + what; }
+std::string problem(const std::string& what) {
+  return std::string(program) + ": " + what + "; try '" + program + " --help'";
+}
+
+// Writes all of `text`; false if the stream failed, now or earlier.
+bool write_all(const std::string& text, std::FILE* out) {
+  std::fputs(text.c_str(), out);
+  return std::fflush(out) == 0 && !std::ferror(out);
+}
 
 }  // namespace
 
@@ -77,3 +113,32 @@ cli_options parse_options(int argc, const char* const* argv) {
 }
 
 const char* program_version() { return QUARKWELL_VERSION; }
+
+std::string usage_text() {
+  std::string s = std::string("Usage: ") + program + " [OPTION]...\n" +
+                  "A two-dimensional particle sandbox. The scene shows in the window\n"
+                  "\"Quarkwell\", the control panel in the window \"Tardomere\" beside it.\n"
+                  "\nOptions:\n";
+  const std::string indent(help_column, ' ');
+  for (const option_row& row : option_table) {
+    std::string line = std::string("  ") + row.name + (row.value ? " FILE" : "");
+    line.append(line.size() < help_column ? help_column - line.size() : 1, ' ');
+    // A help of several lines continues in the help column.
+    for (const char* c = row.help; *c; ++c) line += *c == '\n' ? "\n" + indent : std::string(1, *c);
+    s += line + "\n";
+  }
+  return s + "\n" + keys_text;
+}
+
+std::string version_text() { return std::string(program) + " " + program_version() + "\n"; }
+
+std::optional<int> answer_options(const cli_options& asked, std::FILE* out, std::FILE* err) {
+  if (!asked.error.empty()) {
+    std::fprintf(err, "%s\n", asked.error.c_str());
+    return exit_usage;
+  }
+  if (!asked.help && !asked.version) return std::nullopt;
+  if (write_all(asked.help ? usage_text() : version_text(), out)) return 0;
+  std::fprintf(err, "%s: cannot write to standard output\n", program);
+  return 1;
+}

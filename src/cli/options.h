@@ -1,15 +1,21 @@
-// The command line: the options the program knows and what a given command
-// line asks for. Started without arguments, the program just runs.
+// The command line: the options the program knows, what a given command line
+// asks for, and the texts that --help, --version and a wrong command line
+// print. Started without arguments, the program just runs.
 #pragma once
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 // What the command line asked for.
 struct cli_options {
+  bool help = false;      // --help
+  bool version = false;   // --version
   std::string record;     // --record FILE: the session's log goes to FILE
   std::string replay;     // --replay FILE: the session in FILE is played first
   bool headless = false;  // --headless: with --replay, no windows, as fast as it goes
-  // Not empty when the command line cannot be followed: one line saying why.
+  // Not empty when the command line cannot be followed: one line saying why,
+  // with a pointer to --help.
   std::string error;
 };
 
@@ -21,5 +27,16 @@ constexpr int exit_usage = 2;
 // argument that cannot be used fills `error` and ends the reading.
 cli_options parse_options(int argc, const char* const* argv);
 
-// The program's version, as the session logs it records carry it.
+// The program's version, as --version prints it and the session logs it
+// records carry it.
 const char* program_version();
+
+// The usage line, the options, the keys and the mouse; what --help prints.
+std::string usage_text();
+// The program's name and version on one line; what --version prints.
+std::string version_text();
+
+// Does what `asked` wants done before anything else: the error to `err`
+// (exit_usage), otherwise the help, else the version to `out` (0, or 1 when
+// `out` cannot be written). nullopt: nothing to answer, the program goes on.
+std::optional<int> answer_options(const cli_options& asked, std::FILE* out, std::FILE* err);

@@ -111,12 +111,11 @@ void replay_tick(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Everything the command line names is checked before any window opens.
+  // Everything the command line names is checked before any window opens;
+  // --help, --version and a wrong command line are answered before GLUT is
+  // touched, so they need no display.
   const cli_options asked = parse_options(argc, argv);
-  if (!asked.error.empty()) {
-    std::fprintf(stderr, "%s\n", asked.error.c_str());
-    return exit_usage;
-  }
+  if (const std::optional<int> status = answer_options(asked, stdout, stderr)) return *status;
   if (!asked.replay.empty()) {
     if (!replay_log.read_file(asked.replay)) {
       std::fprintf(stderr, "quarkwell: %s: %s\n", asked.replay.c_str(), replay_log.error().c_str());

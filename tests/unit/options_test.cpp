@@ -2,14 +2,66 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "world/quantities.h"
 
 namespace {
 
 cli_options parse(std::vector<const char*> args) {
   args.insert(args.begin(), "quarkwell");
   return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+// An error line: what is wrong, and the pointer to --help.
+std::string hint(const std::string& what) {
+  return "quarkwell: " + what + "; try 'quarkwell --help'";
+}
+std::string unknown(const std::string& shown) { return hint("unknown option '" + shown + "'"); }
+std::string unexpected(const std::string& shown) {
+  return hint("unexpected argument '" + shown + "'");
+}
+
+TEST(options, parse_reads_the_options_and_names_the_first_wrong_argument) {
+  const struct {
+    std::vector<const char*> args;
+    bool help, version;
+    std::string error;
+  } cases[] = {
+      {{}, false, false, ""},
+      {{"--help"}, true, false, ""},
+      {{"--version"}, false, true, ""},
+      {{"--version", "--help"}, true, true, ""},
+      {{"--help", "--help"}, true, false, hint("option '--help' given twice")},
+      // Only the exact names: no short forms, prefixes, values or other case.
+      {{"-h"}, false, false, unknown("-h")},
+      {{"--hel"}, false, false, unknown("--hel")},
+      {{"--help=yes"}, false, false, unknown("--help=yes")},
+      {{"--HELP"}, false, false, unknown("--HELP")},
+      {{"-"}, false, false, unknown("-")},
+      {{"--"}, false, false, unknown("--")},
+      {{"scene.txt"}, false, false, unexpected("scene.txt")},
+      {{""}, false, false, unexpected("")},
+      // The reading stops at the first wrong argument.
+      {{"--help", "--bogus", "--version"}, true, false, unknown("--bogus")},
+      {{"--bogus", "--worse"}, false, false, unknown("--bogus")},
+      // Control bytes and the backslash cannot break the message's line.
+      {{"a\nb"}, false, false, unexpected("a\\x0ab")},
+      {{"--x\t\x7f\r"}, false, false, unknown("--x\\x09\\x7f\\x0d")},
+      {{"C:\\x0a"}, false, false, unexpected("C:\\x5cx0a")},
+      {{"gr\xc3\xbc\xc3\x9f"}, false, false, unexpected("gr\xc3\xbc\xc3\x9f")},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* a : c.args) shown += std::string("[") + a + "]";
+    const cli_options got = parse(c.args);
+    EXPECT_EQ(got.help, c.help) << shown;
+    EXPECT_EQ(got.version, c.version) << shown;
+    EXPECT_EQ(got.error, c.error) << shown;
+  }
 }
 
 TEST(options, record_replay_and_headless_are_read_and_checked_together) {
@@ -26,28 +78,24 @@ TEST(options, record_replay_and_headless_are_read_and_checked_together) {
       {{"--headless", "--replay", "s.qwl"}, "", "s.qwl", true, ""},
       // The argument after --record is its file, whatever it looks like.
       {{"--record", "--headless"}, "--headless", "", false, ""},
-      {{"--record"}, "", "", false, "quarkwell: option '--record' needs a file name"},
-      {{"--replay", ""}, "", "", false, "quarkwell: option '--replay' needs a file name"},
-      {{"--headless"}, "", "", true, "quarkwell: '--headless' needs '--replay FILE'"},
+      {{"--record"}, "", "", false, hint("option '--record' needs a file name")},
+      {{"--replay", ""}, "", "", false, hint("option '--replay' needs a file name")},
+      {{"--headless"}, "", "", true, hint("'--headless' needs '--replay FILE'")},
       {{"--record", "a", "--replay", "b"},
        "a",
        "b",
        false,
-       "quarkwell: '--record' and '--replay' cannot be used together"},
-      {{"--record", "a", "--record", "b"},
-       "a",
-       "",
-       false,
-       "quarkwell: option '--record' given twice"},
+       hint("'--record' and '--replay' cannot be used together")},
+      {{"--record", "a", "--record", "b"}, "a", "", false, hint("option '--record' given twice")},
       {{"--replay", "a", "--headless", "--headless"},
        "",
        "a",
        true,
-       "quarkwell: option '--headless' given twice"},
-      {{"--replay=s.qwl"}, "", "", false, "quarkwell: unknown option '--replay=s.qwl'"},
-      {{"s.qwl"}, "", "", false, "quarkwell: unexpected argument 's.qwl'"},
+       hint("option '--headless' given twice")},
+      {{"--replay=s.qwl"}, "", "", false, hint("unknown option '--replay=s.qwl'")},
+      {{"s.qwl"}, "", "", false, hint("unexpected argument 's.qwl'")},
       // No argument can break the message's line.
-      {{"--x\n"}, "", "", false, "quarkwell: unknown option '--x\\x0a'"},
+      {{"--x\n"}, "", "", false, hint("unknown option '--x\\x0a'")},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -59,6 +107,96 @@ TEST(options, record_replay_and_headless_are_read_and_checked_together) {
     EXPECT_EQ(got.replay, c.replay) << shown;
     EXPECT_EQ(got.headless, c.headless) << shown;
   }
+}
+
+TEST(options, usage_lists_every_option_key_and_mouse_action_within_80_columns) {
+  const std::string text = usage_text();
+  EXPECT_EQ(text.rfind("Usage: quarkwell [OPTION]...\n", 0), 0u) << text;
+  ASSERT_EQ(text.back(), '\n');
+  for (const char* line :
+       {"  --help           print this help and exit\n",
+        "  --version        print the version and exit\n",
+        "  --record FILE    write the session's log to FILE; the digest of the\n"
+        "                   end goes to standard error when a window is closed\n",
+        "  --replay FILE    play", "  --headless       with --replay:",
+        "  v g m c w f e a  the arrow keys change: velocity, gravity, mass, charge,\n",
+        "  right press      new", "  left press       selects", "  pointer motion   target",
+        "  arrow keys       step", "  space            resets", "  d                deletes",
+        "  r                stops", "  z                gives"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The letters the help lists are those of the table of adjustable
+// quantities, in mode order, so the help cannot miss a new quantity.
+TEST(options, usage_lists_the_letter_of_every_adjustable_quantity) {
+  std::string letters;
+  for (const quantity& q : quantities) {
+    if (!letters.empty()) letters += ' ';
+    letters += static_cast<char>(q.key);
+  }
+  EXPECT_NE(usage_text().find("\n  " + letters + "  "), std::string::npos) << letters;
+}
+
+TEST(options, version_is_the_program_name_and_a_three_part_number) {
+  const std::string text = version_text();
+  unsigned n[3] = {};
+  ASSERT_EQ(std::sscanf(text.c_str(), "quarkwell %u.%u.%u", &n[0], &n[1], &n[2]), 3) << text;
+  // Nothing before, between or after but the one space, the dots and the newline.
+  EXPECT_EQ(text, "quarkwell " + std::to_string(n[0]) + "." + std::to_string(n[1]) + "." +
+                      std::to_string(n[2]) + "\n");
+}
+
+// What answer_options wrote to a stream.
+std::string written(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(options, answer_prints_the_error_else_the_help_else_the_version) {
+  cli_options help, version, both, wrong, none;
+  help.help = true;
+  version.version = true;
+  both.help = both.version = true;
+  wrong = parse({"--help", "--bogus"});
+  const struct {
+    const char* name;
+    const cli_options& asked;
+    std::optional<int> status;
+    std::string out, err;
+  } cases[] = {
+      {"nothing asked: the program starts", none, std::nullopt, "", ""},
+      {"help", help, 0, usage_text(), ""},
+      {"version", version, 0, version_text(), ""},
+      {"help wins over version", both, 0, usage_text(), ""},
+      {"an error wins over help", wrong, exit_usage, "", unknown("--bogus") + "\n"},
+  };
+  for (const auto& c : cases) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    EXPECT_EQ(answer_options(c.asked, out, err), c.status) << c.name;
+    EXPECT_EQ(written(out), c.out) << c.name;
+    EXPECT_EQ(written(err), c.err) << c.name;
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
+// A help that cannot be written is a failure, not a success.
+TEST(options, answer_fails_when_the_output_cannot_be_written) {
+  cli_options help;
+  help.help = true;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(full && err);
+  EXPECT_EQ(answer_options(help, full, err), 1);
+  EXPECT_EQ(written(err), "quarkwell: cannot write to standard output\n");
+  std::fclose(full);
+  std::fclose(err);
 }
 
 }  // namespace
