@@ -13,6 +13,8 @@ packages=(
   # a private X server for the tests and the bench; X input from C++ and
   # from bench/frame_rate.sh
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
+  # the Debian package and its checks
+  dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
 )
 
 missing=()

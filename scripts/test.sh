@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarkwell and runs every test: a build
 # with warnings as errors and its unit, end-to-end, long-run and benchmark
-# tests; the formatting of every tracked source and the layers of src/; the
-# unit tests and the program's start-up, input and session recording
-# end-to-end tests again under AddressSanitizer and
+# tests; the Debian package's checks; the formatting of every tracked source
+# and the layers of src/; the unit tests and the program's start-up, input
+# and session recording end-to-end tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then a short fuzzing run of the input events
 # and of the session log's reader. Exits non-zero if any fails.
 set -euo pipefail
@@ -16,6 +16,9 @@ echo "== build with warnings as errors, and test"
 cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the Debian package: built, validated, and its program run from the extracted tree"
+scripts/check_package.sh build
 
 echo "== formatting of the tracked sources"
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror

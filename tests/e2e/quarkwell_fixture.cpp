@@ -1,7 +1,12 @@
 #include "quarkwell_fixture.h"
 
+#include <cstdlib>
+
 void quarkwell_test::SetUp() {
-  app_ = x_.launch(QUARKWELL_PATH, args_, stderr_path_);
+  // QUARKWELL_BINARY runs the tests against another copy of the program,
+  // such as the one in the Debian package.
+  const char* binary = std::getenv("QUARKWELL_BINARY");
+  app_ = x_.launch(binary && *binary ? binary : QUARKWELL_PATH, args_, stderr_path_);
   draw_ = x_.wait_window("Quarkwell", patience);
   bar_ = x_.wait_window("Tardomere", patience);
   ASSERT_NE(draw_, None) << "no window titled Quarkwell";
