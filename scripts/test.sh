@@ -2,10 +2,11 @@
 # Installs what is missing, builds Quarkwell and runs every test: a build
 # with warnings as errors and its unit, end-to-end, long-run and benchmark
 # tests; the Debian package's checks; the formatting of every tracked source
-# and the layers of src/; the unit tests and the program's start-up, input
-# and session recording end-to-end tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then a short fuzzing run of the input events
-# and of the session log's reader. Exits non-zero if any fails.
+# and the layers of src/; the unit tests and the program's command-line,
+# start-up, input and session recording end-to-end tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then a short fuzzing run
+# of the input events and of the session log's reader. Exits non-zero if any
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -26,7 +27,7 @@ git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
 echo "== layers of src/"
 scripts/check_layers.sh
 
-echo "== unit tests, and the program's start-up, input and recording, under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== unit tests, and the program's command line, start-up, input and recording, under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs" --target quarkwell_unit_tests quarkwell_e2e_tests
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
@@ -39,7 +40,7 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
 dri=$(find /usr/lib -name swrast_dri.so -print -quit)
 LD_PRELOAD="$dri" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L e2e \
-  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session'
+  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session|command_line'
 
 echo "== fuzzing the input events and the session log's reader for 60 seconds"
 scripts/fuzz.sh 60
