@@ -28,7 +28,7 @@ echo "== layers of src/"
 scripts/check_layers.sh
 
 echo "== unit tests, and the program's command line, start-up, input and recording, under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DQUARKWELL_APP=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs" --target quarkwell_unit_tests quarkwell_e2e_tests
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
