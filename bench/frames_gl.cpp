@@ -9,6 +9,7 @@
 #include "frames.h"
 #include "glut/scene.h"
 #include "glut/text.h"
+#include "glut/windows.h"
 #include "scenes.h"
 #include "view/disc_batch.h"
 #include "world/state.h"
@@ -16,23 +17,15 @@
 namespace {
 void no_display() {}
 
-// The program's two windows, as its start-up makes them.
-void open_windows() {
+// The program's two windows, made as at start-up, both with a display
+// callback that does nothing; timed only once they are on the screen.
+void open_bench_windows() {
   int argc = 1;
   char name[] = "quarkwell-bench";
   char* argv[] = {name, nullptr};
   glutInit(&argc, argv);
-  glutInitWindowSize(width, height);
-  glutInitWindowPosition(10, 10);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-  DRAW_WINDOW = glutCreateWindow("Quarkwell");
+  open_windows(no_display);
   glutDisplayFunc(no_display);
-  glutInitWindowSize(300, bar_height);
-  glutInitWindowPosition(width + 20, 10);
-  glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
-  BAR_WINDOW = glutCreateWindow("Tardomere");
-  glutDisplayFunc(no_display);
-  glutSetWindow(DRAW_WINDOW);
   glClearColor(1, 1, 1, 1);
   // Windows appear some 0.25 s after they are made; time nothing before.
   for (int i = 0; i < 50; ++i) {
@@ -86,7 +79,7 @@ void frame_table(const std::vector<int>& counts, bool quick) {
     std::printf("\nframe: skipped, no DISPLAY (run under xvfb-run -a)\n");
     return;
   }
-  open_windows();
+  open_bench_windows();
   std::printf("\n%-6s %9s %12s %9s %12s %9s\n", "frame", "particles", "ms/frame", "us/disc",
               "plain ms", "speed-up");
   for (int n : counts) {

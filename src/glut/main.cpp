@@ -12,6 +12,7 @@
 
 #include "cli/options.h"
 #include "glut/scene.h"
+#include "glut/windows.h"
 #include "input/arrows.h"
 #include "input/codes.h"
 #include "input/keyboard.h"
@@ -144,22 +145,9 @@ int main(int argc, char** argv) {
   host = host_api{glut_draw_width, glut_draw_height,
                   asked.record.empty() ? glut_arm_tick : arm_recorded_tick, glut_idle_frames};
 
-  glutInitWindowSize(width, height);
-  glutInitWindowPosition(10, 10);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-  DRAW_WINDOW = glutCreateWindow("Quarkwell");
-
-  glutInitWindowSize(300, bar_height);
-  glutInitWindowPosition(width + 20, 10);
-  glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
-  BAR_WINDOW = glutCreateWindow("Tardomere");
-  // freeglut stops a program whose window has no display callback. The bar
-  // window is painted only by draw: when it must be repainted (exposed,
-  // mapped, resized) it asks for a frame.
-  glutDisplayFunc(want_frame);
-
-  glutSetWindow(DRAW_WINDOW);
-  glutPopWindow();
+  // The bar window is painted only by draw: when it must be repainted
+  // (exposed, mapped, resized) it asks for a frame.
+  open_windows(want_frame);
 
   if (asked.replay.empty()) {
     spawn_particle(0, 0);
