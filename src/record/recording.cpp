@@ -14,8 +14,8 @@ log_writer* out = nullptr;
 int written_width = 0;
 int written_height = 0;
 
-void put(const record& r) {
-  if (out != nullptr) out->write(r);
+void put(kind what, int code, int state, int x, int y) {
+  if (out != nullptr) out->write(record{what, code, state, x, y, 0});
 }
 
 // The size the handler or the tick is about to ask the host for.
@@ -25,11 +25,7 @@ void note_size() {
   if (w == written_width && h == written_height) return;
   written_width = w;
   written_height = h;
-  record r;
-  r.what = kind::size;
-  r.x = w;
-  r.y = h;
-  put(r);
+  put(kind::size, 0, 0, w, h);
 }
 }  // namespace
 
@@ -40,51 +36,29 @@ void start_recording(log_writer* log, int width, int height) {
 }
 
 void record_keyPress(unsigned char key, int x, int y) {
-  record r;
-  r.what = kind::key;
-  r.code = key;
-  r.x = x;
-  r.y = y;
-  put(r);
+  put(kind::key, key, 0, x, y);
   keyPress(key, x, y);
 }
 
 void record_specKeyPress(int key, int x, int y) {
-  record r;
-  r.what = kind::special;
-  r.code = key;
-  r.x = x;
-  r.y = y;
-  put(r);
+  put(kind::special, key, 0, x, y);
   specKeyPress(key, x, y);
 }
 
 void record_click(int button, int state, int x, int y) {
   note_size();
-  record r;
-  r.what = kind::press;
-  r.code = button;
-  r.state = state;
-  r.x = x;
-  r.y = y;
-  put(r);
+  put(kind::press, button, state, x, y);
   click(button, state, x, y);
 }
 
 void record_glide(int x, int y) {
-  record r;
-  r.what = kind::motion;
-  r.x = x;
-  r.y = y;
-  put(r);
+  put(kind::motion, 0, 0, x, y);
   glide(x, y);
 }
 
 void record_instant(int value) {
   note_size();
-  record r;
-  r.what = kind::tick;
-  put(r);
+  put(kind::tick, 0, 0, 0, 0);
   if (out != nullptr) out->flush();
   instant(value);
 }

@@ -242,6 +242,18 @@ class pair_loop_equivalence : public world {
     }
     return -1;
   }
+  // Calls `check` with each scene made afresh from each of eight seeds.
+  template <class check_fn>
+  static void for_each_scene(check_fn check) {
+    for (const scene& s : scenes) {
+      for (unsigned seed = 1; seed <= 8; ++seed) {
+        reset_state();
+        std::mt19937_64 g(seed);
+        s.make(g);
+        check(std::string(s.name) + ", seed " + std::to_string(seed));
+      }
+    }
+  }
   static void expect_same(const std::vector<particle>& want, const std::vector<particle>& got,
                           const std::string& what) {
     ASSERT_EQ(want.size(), got.size()) << what;
@@ -270,18 +282,11 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
                {"widest", vector_unit::widest}};
   for (const auto& unit : units) {
     if (!use_vector_unit(unit.kind)) continue;
-    for (const scene& s : scenes) {
-      for (unsigned seed = 1; seed <= 8; ++seed) {
-        reset_state();
-        std::mt19937_64 g(seed);
-        s.make(g);
-        const std::vector<particle> want = run([] { interact_pairs_reference(particles); });
-        const std::vector<particle> got = run([] { interact_pairs(particles); });
-        expect_same(
-            want, got,
-            std::string(s.name) + ", seed " + std::to_string(seed) + ", vector unit " + unit.name);
-      }
-    }
+    for_each_scene([&](const std::string& what) {
+      const std::vector<particle> want = run([] { interact_pairs_reference(particles); });
+      const std::vector<particle> got = run([] { interact_pairs(particles); });
+      expect_same(want, got, what + ", vector unit " + unit.name);
+    });
   }
 }
 
@@ -294,22 +299,17 @@ TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
   } wide[] = {{"avx2", vector_unit::avx2}, {"avx512", vector_unit::avx512}};
   for (const auto& unit : wide) {
     if (!use_vector_unit(unit.kind)) continue;
-    for (const scene& s : scenes) {
-      for (unsigned seed = 1; seed <= 8; ++seed) {
-        reset_state();
-        std::mt19937_64 g(seed);
-        s.make(g);
-        use_vector_unit(vector_unit::plain);
-        const std::vector<particle> want = run([] { interact_pairs(particles); });
-        use_vector_unit(unit.kind);
-        const std::vector<particle> got = run([] { interact_pairs(particles); });
-        ASSERT_EQ(want.size(), got.size());
-        for (std::size_t i = 0; i < want.size(); ++i)
-          EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
-              << s.name << ", seed " << seed << ", vector unit " << unit.name << ": particle " << i
-              << ", " << same_particle(want[i], got[i]).message();
-      }
-    }
+    for_each_scene([&](const std::string& what) {
+      use_vector_unit(vector_unit::plain);
+      const std::vector<particle> want = run([] { interact_pairs(particles); });
+      use_vector_unit(unit.kind);
+      const std::vector<particle> got = run([] { interact_pairs(particles); });
+      ASSERT_EQ(want.size(), got.size());
+      for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
+            << what << ", vector unit " << unit.name << ": particle " << i << ", "
+            << same_particle(want[i], got[i]).message();
+    });
   }
   use_vector_unit(vector_unit::widest);
 }
