@@ -49,12 +49,17 @@ void glut_arm_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), instant, 0
 // freeglut sleeps in its loop while no idle callback is registered.
 void glut_idle_frames(bool on) { glutIdleFunc(on ? draw : nullptr); }
 
-// The draw window's input callbacks, registered while it is current.
-void register_input() {
-  glutMouseFunc(click);
-  glutPassiveMotionFunc(glide);
-  glutSpecialFunc(specKeyPress);
-  glutKeyboardFunc(keyPress);
+// The seam as the live program fills it.
+constexpr host_api glut_host = {glut_draw_width, glut_draw_height, glut_arm_tick, glut_idle_frames};
+
+// The draw window's input callbacks, registered while it is current, in the
+// order start-up registers them; with --record, the recording ones that log
+// each call and hand it on.
+void register_input(bool recorded) {
+  glutMouseFunc(recorded ? record_click : click);
+  glutPassiveMotionFunc(recorded ? record_glide : glide);
+  glutSpecialFunc(recorded ? record_specKeyPress : specKeyPress);
+  glutKeyboardFunc(recorded ? record_keyPress : keyPress);
 }
 
 // ---- --record FILE
@@ -104,9 +109,9 @@ void replay_tick(int) {
   if (replay_log.end_digest() && !player->matches_recording())
     std::fprintf(stderr, "quarkwell: warning: the recording ended at %s\n",
                  digest_line(*replay_log.end_digest()).c_str());
-  host = host_api{glut_draw_width, glut_draw_height, glut_arm_tick, glut_idle_frames};
+  host = glut_host;
   glutSetWindow(DRAW_WINDOW);
-  register_input();
+  register_input(false);
   host.arm_tick(delay);
 }
 }  // namespace
@@ -142,8 +147,8 @@ int main(int argc, char** argv) {
   char name[] = "quarkwell";
   char* glut_argv[] = {name, nullptr};
   glutInit(&glut_argc, glut_argv);
-  host = host_api{glut_draw_width, glut_draw_height,
-                  asked.record.empty() ? glut_arm_tick : arm_recorded_tick, glut_idle_frames};
+  host = glut_host;
+  if (!asked.record.empty()) host.arm_tick = arm_recorded_tick;
 
   // The bar window is painted only by draw: when it must be repainted
   // (exposed, mapped, resized) it asks for a frame.
@@ -159,14 +164,8 @@ int main(int argc, char** argv) {
   glClearColor(1, 1, 1, 1);
 
   glutDisplayFunc(draw);
-  if (!asked.record.empty()) {
-    glutMouseFunc(record_click);
-    glutPassiveMotionFunc(record_glide);
-    glutSpecialFunc(record_specKeyPress);
-    glutKeyboardFunc(record_keyPress);
-  } else if (asked.replay.empty()) {
-    register_input();
-  }
+  // A replay takes input only once its log has ended.
+  if (asked.replay.empty()) register_input(!asked.record.empty());
   // The first frame: draw becomes the idle callback until it has run.
   want_frame();
   host.arm_tick(delay);
