@@ -122,6 +122,16 @@ const scene scenes[] = {
          for (int j = 0; j < 8; ++j)
            random_at(g, -0.875 + step * i, -0.875 + step * j, 0.015625, (i + j) % 3 ? 0 : 0.001);
      }},
+    {"pushed just past its margin, then a disc beyond it",
+     [](std::mt19937_64& g) {
+       // Radius 0.05, so the first disc's margin is 0.1 and its candidates
+       // lie within 0.2 of its centre. Three partners push it left by 0.04,
+       // 0.04 and 0.025: 0.105 in all, past nine tenths of the margin (and
+       // past the margin itself). The last disc, 0.203 from where it started,
+       // is no candidate, yet overlaps it where it ends: only a new gather
+       // finds it. The pushes depend on the positions only.
+       for (double x : {0.0, 0.02, -0.02, -0.03, -0.203}) random_at(g, x, 0, 0.0025, 0);
+     }},
     {"unequal pairs moving in lockstep",
      [](std::mt19937_64& g) {
        // Overlapping pairs of masses 0.001 and 0.004 with one velocity, as

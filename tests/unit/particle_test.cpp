@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "particle_match.h"
 #include "world_fixture.h"
 
@@ -30,6 +32,10 @@ TEST(particle_record, charge_color_sets_red_and_blue_keeps_green) {
     EXPECT_NEAR(p.color[0], c.red, tol) << c.charge;
     EXPECT_NEAR(p.color[1], 0.5, 0) << c.charge;
     EXPECT_NEAR(p.color[2], c.blue, tol) << c.charge;
+    // A charge of 0 takes the positive branch: red keeps the default's +0
+    // instead of becoming -30 * 0 = -0, a different bit pattern in the state.
+    EXPECT_EQ(std::signbit(p.color[0]), std::signbit(c.red)) << c.charge;
+    EXPECT_EQ(std::signbit(p.color[2]), std::signbit(c.blue)) << c.charge;
   }
 }
 
