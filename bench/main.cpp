@@ -11,7 +11,6 @@
 //                              offers; exits 1 if they disagree. No display.
 #include <algorithm>
 #include <chrono>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "frames.h"
+#include "physics/digest.h"
 #include "physics/pairs.h"
 #include "scenes.h"
 #include "world/state.h"
@@ -65,8 +65,8 @@ bool digest_lines() {
     for (const auto& unit : units) {
       if (!use_vector_unit(unit.kind)) continue;
       const std::uint64_t digest = scene_digest(kind, count, ticks);
-      std::printf("digest %s %d %d %s %016" PRIx64 "\n", scene_name(kind), count, ticks, unit.name,
-                  digest);
+      std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks, unit.name,
+                  digest_hex(digest).c_str());
       std::fflush(stdout);
       if (!first && digest != want) agree = false;
       if (first) want = digest;

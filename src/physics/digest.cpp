@@ -1,5 +1,7 @@
 #include "physics/digest.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -26,4 +28,10 @@ std::uint64_t particles_digest(const std::list<particle>& ps) {
       h = mix(h, v);
   }
   return h;
+}
+
+std::string digest_hex(std::uint64_t digest) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, digest);
+  return text;
 }

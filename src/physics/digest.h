@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 #include "physics/particle.h"
 
 std::uint64_t particles_digest(const std::list<particle>& ps);
+// A digest as it is shown: 16 lower-case hex digits.
+std::string digest_hex(std::uint64_t digest);

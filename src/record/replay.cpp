@@ -1,7 +1,5 @@
 #include "record/replay.h"
 
-#include <cinttypes>
-
 #include "input/arrows.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -65,11 +63,7 @@ bool replay::matches_recording() const {
   return log_.end_digest() && *log_.end_digest() == digest();
 }
 
-std::string digest_line(std::uint64_t digest) {
-  char text[32];
-  std::snprintf(text, sizeof text, "digest %016" PRIx64, digest);
-  return text;
-}
+std::string digest_line(std::uint64_t digest) { return "digest " + digest_hex(digest); }
 
 int replay_headless(log_reader& log, std::FILE* out, std::FILE* err) {
   replay player(log);

@@ -5,22 +5,15 @@
 // must give these digests.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "physics/digest.h"
 #include "physics/pairs.h"
 #include "scenes.h"
 #include "world_fixture.h"
 
 namespace {
-std::string hex(std::uint64_t digest) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016" PRIx64, digest);
-  return text;
-}
-
 class scene_digests : public world {
  protected:
   void TearDown() override {
@@ -50,7 +43,7 @@ TEST_F(scene_digests, every_vector_unit_gives_the_stored_digests) {
     if (!use_vector_unit(unit.kind)) continue;
     ++tried;
     for (const auto& c : cases)
-      EXPECT_EQ(hex(scene_digest(c.kind, c.count, c.ticks)), hex(c.digest))
+      EXPECT_EQ(digest_hex(scene_digest(c.kind, c.count, c.ticks)), digest_hex(c.digest))
           << scene_name(c.kind) << ", " << c.count << " particles, " << c.ticks
           << " ticks, vector unit " << unit.name;
   }
