@@ -1,7 +1,6 @@
 // The program's state: window geometry, world parameters, the particle list
-// with the selection, the last pointer position and the arrow-key mode.
-// These globals and the names of the steps (`vel_inc`, ...) are the
-// program's established names, used throughout; keep them.
+// with the selection, the last pointer position and the arrow-key mode, and
+// the arrow-key steps.
 #pragma once
 
 #include <list>
@@ -56,6 +55,7 @@ enum mode {
   mode_cursor_attract = 7,  // "a"
 };
 
-// Puts every global back to its start-of-program value with an empty list.
-// The one place the defaults are written; the program starts from it too.
+// Puts every global of the program's state, and the world parameters of
+// physics/params.h, back to its start-of-program value with an empty list.
+// The one place their defaults are written; the program starts from it too.
 void reset_state();
