@@ -45,14 +45,15 @@ void panel_items(std::vector<panel_item>& items) {
       for (int c = 0; c < q.components; ++c) {
         if (q.row[c] != row) continue;
         const double y = panel_row_y(row);
-        text(name_x, y, panel_role::label, q.mode, c, q.label[c]);
+        const int mode = mode_of(q);
+        text(name_x, y, panel_role::label, mode, c, q.label[c]);
         if (const double* v = quantity_value(q, c, cur_particle))
           items.push_back(
-              panel_item{value_x, y, panel_role::value, q.mode, c, true, *v / q.step, nullptr});
+              panel_item{value_x, y, panel_role::value, mode, c, true, *v / q.step, nullptr});
         else
-          text(value_x, y, panel_role::value, q.mode, c, no_value);
-        if (c == 0) text(key_x, y, panel_role::key, q.mode, c, q.key_label);
-        if (q.mode == cur_mode) text(marker_x, y, panel_role::marker, q.mode, c, "*");
+          text(value_x, y, panel_role::value, mode, c, no_value);
+        if (c == 0) text(key_x, y, panel_role::key, mode, c, q.key_label);
+        if (mode == cur_mode) text(marker_x, y, panel_role::marker, mode, c, "*");
       }
     }
   }

@@ -43,7 +43,8 @@ constexpr double drag_inc = 0.001;
 constexpr double elacity_inc = 0.01;
 constexpr double cursor_vel_inc = 0.0002;
 
-// The modes, by the letter that selects each.
+// The modes of the table of quantities (world/quantities.h), by the letter
+// that selects each.
 enum mode {
   mode_velocity = 0,        // "v"
   mode_gravity = 1,         // "g"

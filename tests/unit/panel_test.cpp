@@ -33,7 +33,7 @@ class panel : public world {
   }
   // What the value cell of component c of the quantity chosen by `key` shows.
   static std::string value(char key, int c = 0) {
-    const int mode = quantity_for_key(static_cast<unsigned char>(key))->mode;
+    const int mode = mode_of(*quantity_for_key(static_cast<unsigned char>(key)));
     for (const panel_item& it : items())
       if (it.role == panel_role::value && it.mode == mode && it.component == c) return shown(it);
     return "(none)";
@@ -191,16 +191,22 @@ TEST_F(panel, empty_list_shows_dashes_in_particle_rows) {
 }
 }  // namespace
 
-// The table of quantities is indexed by mode, gives each mode its own letter
-// and fills each of the panel's rows between the header and the total
-// energy exactly once: rows 1 to 10.
+// The table of quantities gives each mode its own letter, the one the mode's
+// name gives, and fills each of the panel's rows between the header and the
+// total energy exactly once: rows 1 to 10.
 TEST(quantity_table, modes_letters_and_rows_are_each_used_once) {
+  const struct {
+    int mode;
+    unsigned char key;
+  } named[] = {{mode_velocity, 'v'}, {mode_gravity, 'g'},       {mode_mass, 'm'},
+               {mode_charge, 'c'},   {mode_wall_friction, 'w'}, {mode_drag, 'f'},
+               {mode_elacity, 'e'},  {mode_cursor_attract, 'a'}};
+  for (const auto& n : named) EXPECT_EQ(quantities[n.mode].key, n.key) << n.mode;
   EXPECT_EQ(panel_energy_row(), 11);
   std::vector<int> row_uses(panel_energy_row() + 1, 0);
   std::string letters;
-  for (int m = 0; m < quantity_count; ++m) {
-    const quantity& q = quantities[m];
-    EXPECT_EQ(q.mode, m);
+  for (const quantity& q : quantities) {
+    EXPECT_EQ(quantity_for_key(q.key), &q);
     EXPECT_EQ(letters.find(static_cast<char>(q.key)), std::string::npos) << q.key;
     letters += static_cast<char>(q.key);
     for (int c = 0; c < q.components; ++c) ++row_uses[q.row[c]];
