@@ -1,7 +1,8 @@
 // Entry point: the command line, then the two windows, the first particle,
 // every callback, the first tick and the GLUT main loop for the rest of the
-// program's life. With --record the input callbacks and the timer go through
-// the recording ones; with --replay the log is played first, on the timer's
+// program's life. Every input callback becomes an input event on the one
+// path that records it while --record runs; with --record the timer writes
+// each tick too; with --replay the log is played first, on the timer's
 // schedule, and the input callbacks are registered only when it has ended.
 #include <GL/freeglut.h>
 
@@ -13,10 +14,8 @@
 #include "cli/options.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
-#include "input/arrows.h"
 #include "input/codes.h"
-#include "input/keyboard.h"
-#include "input/mouse.h"
+#include "input/event.h"
 #include "record/log_reader.h"
 #include "record/log_writer.h"
 #include "record/recording.h"
@@ -45,21 +44,28 @@ int draw_window_size(GLenum what) {
 }
 int glut_draw_width() { return draw_window_size(GLUT_WINDOW_WIDTH); }
 int glut_draw_height() { return draw_window_size(GLUT_WINDOW_HEIGHT); }
-void glut_arm_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), instant, 0); }
+void arm_instant(int ms) { glutTimerFunc(static_cast<unsigned>(ms), instant, 0); }
 // freeglut sleeps in its loop while no idle callback is registered.
 void glut_idle_frames(bool on) { glutIdleFunc(on ? draw : nullptr); }
 
 // The seam as the live program fills it.
-constexpr host_api glut_host = {glut_draw_width, glut_draw_height, glut_arm_tick, glut_idle_frames};
+constexpr host_api live_host = {glut_draw_width, glut_draw_height, arm_instant, glut_idle_frames};
 
-// The draw window's input callbacks, registered while it is current, in the
-// order start-up registers them; with --record, the recording ones that log
-// each call and hand it on.
-void register_input(bool recorded) {
-  glutMouseFunc(recorded ? record_click : click);
-  glutPassiveMotionFunc(recorded ? record_glide : glide);
-  glutSpecialFunc(recorded ? record_specKeyPress : specKeyPress);
-  glutKeyboardFunc(recorded ? record_keyPress : keyPress);
+// The draw window's input callbacks, each a translation into an input event
+// on the one path that records it when a session is recorded.
+void on_key(unsigned char key, int x, int y) { take_input({input_kind::key, key, 0, x, y}); }
+void on_special(int key, int x, int y) { take_input({input_kind::special, key, 0, x, y}); }
+void on_button(int button, int state, int x, int y) {
+  take_input({input_kind::press, button, state, x, y});
+}
+void on_motion(int x, int y) { take_input({input_kind::motion, 0, 0, x, y}); }
+
+// Registered while the draw window is current.
+void register_input() {
+  glutMouseFunc(on_button);
+  glutPassiveMotionFunc(on_motion);
+  glutSpecialFunc(on_special);
+  glutKeyboardFunc(on_key);
 }
 
 // ---- --record FILE
@@ -71,6 +77,8 @@ log_writer recording_log;
 bool session_started = false;
 
 void arm_recorded_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), record_instant, 0); }
+constexpr host_api recording_host = {glut_draw_width, glut_draw_height, arm_recorded_tick,
+                                     glut_idle_frames};
 
 // freeglut ends the program inside exit(0) when either window is closed, so
 // the log is finished here, by the process's exit, with GLUT's action on
@@ -98,6 +106,8 @@ std::optional<replay> player;
 
 void replay_tick(int);
 void arm_replay_tick(int ms) { glutTimerFunc(static_cast<unsigned>(ms), replay_tick, 0); }
+constexpr host_api replaying_host = {replayed_width, replayed_height, arm_replay_tick,
+                                     glut_idle_frames};
 
 // The timer callback while the log lasts: its events up to the next tick,
 // then the tick, which arms the next replay_tick. At the end of the log the
@@ -108,9 +118,9 @@ void replay_tick(int) {
   std::fprintf(stderr, "%s\n", digest_line(player->digest()).c_str());
   const std::string warning = replay_end_warning(*player, replay_log);
   if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
-  host = glut_host;
+  host = live_host;
   glutSetWindow(DRAW_WINDOW);
-  register_input(false);
+  register_input();
   host.arm_tick(delay);
 }
 }  // namespace
@@ -144,25 +154,24 @@ int main(int argc, char** argv) {
   char name[] = "quarkwell";
   char* glut_argv[] = {name, nullptr};
   glutInit(&glut_argc, glut_argv);
-  host = glut_host;
-  if (!asked.record.empty()) host.arm_tick = arm_recorded_tick;
+  host = !asked.replay.empty()   ? replaying_host
+         : !asked.record.empty() ? recording_host
+                                 : live_host;
 
   // The bar window is painted only by draw: when it must be repainted
   // (exposed, mapped, resized) it asks for a frame.
   open_windows(want_frame);
 
-  if (asked.replay.empty()) {
+  if (asked.replay.empty())
     spawn_particle(0, 0);
-  } else {
-    host.arm_tick = arm_replay_tick;
+  else
     player.emplace(replay_log);  // the same first particle, and the log's sizes
-  }
 
   glClearColor(1, 1, 1, 1);
 
   glutDisplayFunc(draw);
   // A replay takes input only once its log has ended.
-  if (asked.replay.empty()) register_input(!asked.record.empty());
+  if (asked.replay.empty()) register_input();
   // The first frame: draw becomes the idle callback until it has run.
   want_frame();
   host.arm_tick(delay);

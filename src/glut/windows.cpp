@@ -4,6 +4,9 @@
 
 #include "world/state.h"
 
+int DRAW_WINDOW = 0;
+int BAR_WINDOW = 0;
+
 void open_windows(void (*bar_display)()) {
   glutInitWindowSize(width, height);
   glutInitWindowPosition(10, 10);

@@ -5,4 +5,8 @@
 // again and raised. GLUT must be initialised first.
 #pragma once
 
+// GLUT's ids of the two windows, once they are open.
+extern int DRAW_WINDOW;
+extern int BAR_WINDOW;
+
 void open_windows(void (*bar_display)());

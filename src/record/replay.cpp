@@ -1,8 +1,6 @@
 #include "record/replay.h"
 
-#include "input/arrows.h"
-#include "input/keyboard.h"
-#include "input/mouse.h"
+#include "input/event.h"
 #include "physics/digest.h"
 #include "world/host.h"
 #include "world/spawn.h"
@@ -13,9 +11,10 @@ namespace {
 // The host seam holds plain functions, so the size they answer lives here.
 int recorded_width = 0;
 int recorded_height = 0;
-int log_width() { return recorded_width; }
-int log_height() { return recorded_height; }
 }  // namespace
+
+int replayed_width() { return recorded_width; }
+int replayed_height() { return recorded_height; }
 
 replay::replay(log_reader& log) : log_(log) {
   log_.rewind();
@@ -23,30 +22,23 @@ replay::replay(log_reader& log) : log_(log) {
   delay = log_.header().delay;
   recorded_width = log_.header().width;
   recorded_height = log_.header().height;
-  host.draw_width = log_width;
-  host.draw_height = log_height;
 }
 
 bool replay::step() {
   using session_log::kind;
   session_log::record r;
   while (log_.next(r)) {
-    switch (r.what) {
-      case kind::key: keyPress(static_cast<unsigned char>(r.code), r.x, r.y); break;
-      case kind::special: specKeyPress(r.code, r.x, r.y); break;
-      case kind::press: click(r.code, r.state, r.x, r.y); break;
-      case kind::motion: glide(r.x, r.y); break;
-      case kind::size:
-        recorded_width = r.x;
-        recorded_height = r.y;
-        break;
-      case kind::tick:
-        ++ticks_;
-        instant(0);
-        return true;
-      case kind::end: break;
+    if (session_log::is_event(r.what)) {
+      handle(session_log::record_event(r));
+      ++events_;
+    } else if (r.what == kind::size) {
+      recorded_width = r.x;
+      recorded_height = r.y;
+    } else if (r.what == kind::tick) {
+      ++ticks_;
+      instant(0);
+      return true;
     }
-    if (session_log::is_event(r.what)) ++events_;
   }
   return false;
 }
@@ -65,6 +57,7 @@ bool replay::matches_recording() const {
 std::string digest_line(std::uint64_t digest) { return "digest " + digest_hex(digest); }
 
 int replay_headless(log_reader& log, std::FILE* out, std::FILE* err) {
+  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
   replay player(log);
   player.run();
   std::fprintf(out, "%s\nevents %zu\nticks %zu\n", digest_line(player.digest()).c_str(),

@@ -1,8 +1,10 @@
 // Plays a checked session log through the program's own handlers and tick,
-// from the world as the program starts it, with the host seam answering the
-// draw window's size the log gives. Each tick goes through the timer
-// callback, so the host's timer decides the pace: none for a replay as fast
-// as it can go, the real one for a replay at the recorded pace.
+// from the world as the program starts it. Whoever runs a replay fills the
+// host seam with `replayed_width` and `replayed_height`, the draw window's
+// size as the log gives it, and with its own timer: each tick goes through
+// the timer callback, so the host's timer decides the pace: none for a
+// replay as fast as it can go, the real one for a replay at the recorded
+// pace.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +16,7 @@
 
 class replay {
  public:
-  // Starts the world afresh with the log's timer interval; from now on the
-  // host's size comes from the log, its timer stays as it is.
+  // Starts the world afresh with the log's timer interval and first size.
   explicit replay(log_reader& log);
 
   // Applies the records up to and including the next tick. False once the
@@ -37,6 +38,10 @@ class replay {
   std::size_t events_ = 0;
   std::size_t ticks_ = 0;
 };
+
+// The draw window's size at the present point of the replay.
+int replayed_width();
+int replayed_height();
 
 // The line that states a world's digest: "digest " and 16 hex digits.
 std::string digest_line(std::uint64_t digest);

@@ -60,23 +60,74 @@ std::string hex_byte(unsigned b) {
   return text;
 }
 
+// How each kind of record is stored: after its kind byte, these fields in
+// this order. Encoding, decoding and the length of a record all read it.
+enum class field : std::uint8_t {
+  key_byte,  // code, as one byte
+  code,      // code, i32
+  state,     // state, one byte
+  x,         // x, i32
+  y,         // y, i32
+  digest,    // digest, u64
+};
+
+struct layout {
+  std::size_t count;
+  field fields[4];
+};
+
+constexpr layout layout_of(kind k) {
+  switch (k) {
+    case kind::key: return {3, {field::key_byte, field::x, field::y}};
+    case kind::special: return {3, {field::code, field::x, field::y}};
+    case kind::press: return {4, {field::code, field::state, field::x, field::y}};
+    case kind::motion:
+    case kind::size: return {2, {field::x, field::y}};
+    case kind::tick: return {0, {}};
+    case kind::end: return {1, {field::digest}};
+  }
+  return {0, {}};
+}
+
+constexpr std::size_t bytes_of(field f) {
+  switch (f) {
+    case field::key_byte:
+    case field::state: return 1;
+    case field::code:
+    case field::x:
+    case field::y: return 4;
+    case field::digest: return 8;
+  }
+  return 0;
+}
+
 // Bytes after the kind byte.
-constexpr std::size_t body_key = 1 + 4 + 4;
-constexpr std::size_t body_special = 4 + 4 + 4;
-constexpr std::size_t body_press = 4 + 1 + 4 + 4;
-constexpr std::size_t body_motion = 4 + 4;
-constexpr std::size_t body_size = 4 + 4;
-constexpr std::size_t body_tick = 0;
-constexpr std::size_t body_end = 8;
+constexpr std::size_t body_bytes(kind k) {
+  const layout l = layout_of(k);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < l.count; ++i) n += bytes_of(l.fields[i]);
+  return n;
+}
+
+// Offset of field f within a record of kind k, the kind byte included.
+constexpr std::size_t offset_of(kind k, field f) {
+  const layout l = layout_of(k);
+  std::size_t at = 1;
+  for (std::size_t i = 0; i < l.count && l.fields[i] != f; ++i) at += bytes_of(l.fields[i]);
+  return at;
+}
+
+bool known(unsigned char k) {
+  for (kind each :
+       {kind::key, kind::special, kind::press, kind::motion, kind::size, kind::tick, kind::end})
+    if (static_cast<unsigned char>(each) == k) return true;
+  return false;
+}
 
 // Header: magic, version, text length, text, then delay, width, height.
 constexpr std::size_t header_fixed = sizeof magic + 2 + 2;
 constexpr std::size_t header_tail = 4 + 4 + 4;
 }  // namespace
-
-bool is_event(kind k) {
-  return k == kind::key || k == kind::special || k == kind::press || k == kind::motion;
-}
 
 void encode(const header& h, std::string& out) {
   out.append(magic, sizeof magic);
@@ -90,30 +141,16 @@ void encode(const header& h, std::string& out) {
 
 void encode(const record& r, std::string& out) {
   put_u8(out, static_cast<unsigned>(r.what));
-  switch (r.what) {
-    case kind::key:
-      put_u8(out, static_cast<unsigned>(r.code));
-      put_i32(out, r.x);
-      put_i32(out, r.y);
-      break;
-    case kind::special:
-      put_i32(out, r.code);
-      put_i32(out, r.x);
-      put_i32(out, r.y);
-      break;
-    case kind::press:
-      put_i32(out, r.code);
-      put_u8(out, static_cast<unsigned>(r.state));
-      put_i32(out, r.x);
-      put_i32(out, r.y);
-      break;
-    case kind::motion:
-    case kind::size:
-      put_i32(out, r.x);
-      put_i32(out, r.y);
-      break;
-    case kind::tick: break;
-    case kind::end: put_u64(out, r.digest); break;
+  const layout l = layout_of(r.what);
+  for (std::size_t i = 0; i < l.count; ++i) {
+    switch (l.fields[i]) {
+      case field::key_byte: put_u8(out, static_cast<unsigned>(r.code)); break;
+      case field::code: put_i32(out, r.code); break;
+      case field::state: put_u8(out, static_cast<unsigned>(r.state)); break;
+      case field::x: put_i32(out, r.x); break;
+      case field::y: put_i32(out, r.y); break;
+      case field::digest: put_u64(out, r.digest); break;
+    }
   }
 }
 
@@ -157,55 +194,51 @@ decode_result decode(const unsigned char* data, std::size_t size, header& h) {
 
 decode_result decode(const unsigned char* data, std::size_t size, record& r) {
   if (size == 0) return cut();
-  std::size_t body = 0;
-  switch (static_cast<kind>(data[0])) {
-    case kind::key: body = body_key; break;
-    case kind::special: body = body_special; break;
-    case kind::press: body = body_press; break;
-    case kind::motion: body = body_motion; break;
-    case kind::size: body = body_size; break;
-    case kind::tick: body = body_tick; break;
-    case kind::end: body = body_end; break;
-    default: return corrupt(0, "unknown record kind " + hex_byte(data[0]));
-  }
+  if (!known(data[0])) return corrupt(0, "unknown record kind " + hex_byte(data[0]));
+  const kind what = static_cast<kind>(data[0]);
+  const std::size_t body = body_bytes(what);
   if (size - 1 < body) return cut();
   r = record{};
-  r.what = static_cast<kind>(data[0]);
+  r.what = what;
   fields f(data + 1);
-  switch (r.what) {
-    case kind::key:
-      r.code = static_cast<int>(f.u8());
-      r.x = f.i32();
-      r.y = f.i32();
-      break;
-    case kind::special:
-      r.code = f.i32();
-      r.x = f.i32();
-      r.y = f.i32();
-      break;
-    case kind::press:
-      r.code = f.i32();
-      r.state = static_cast<int>(f.u8());
-      r.x = f.i32();
-      r.y = f.i32();
-      if (r.state != 0 && r.state != 1)
-        return corrupt(5, "press state " + std::to_string(r.state) + ", neither down nor up");
-      break;
-    case kind::motion:
-      r.x = f.i32();
-      r.y = f.i32();
-      break;
-    case kind::size:
-      r.x = f.i32();
-      r.y = f.i32();
-      if (r.x < 0 || r.y < 0)
-        return corrupt(
-            1, "draw window of " + std::to_string(r.x) + " by " + std::to_string(r.y) + " pixels");
-      break;
-    case kind::tick: break;
-    case kind::end: r.digest = f.u64(); break;
+  const layout l = layout_of(what);
+  for (std::size_t i = 0; i < l.count; ++i) {
+    switch (l.fields[i]) {
+      case field::key_byte: r.code = static_cast<int>(f.u8()); break;
+      case field::code: r.code = f.i32(); break;
+      case field::state: r.state = static_cast<int>(f.u8()); break;
+      case field::x: r.x = f.i32(); break;
+      case field::y: r.y = f.i32(); break;
+      case field::digest: r.digest = f.u64(); break;
+    }
   }
+  if (what == kind::press && r.state != 0 && r.state != 1)
+    return corrupt(offset_of(what, field::state),
+                   "press state " + std::to_string(r.state) + ", neither down nor up");
+  if (what == kind::size && (r.x < 0 || r.y < 0))
+    return corrupt(offset_of(what, field::x), "draw window of " + std::to_string(r.x) + " by " +
+                                                  std::to_string(r.y) + " pixels");
   return {decoded::ok, 1 + body, 0, {}};
+}
+
+bool is_event(kind k) {
+  return k == kind::key || k == kind::special || k == kind::press || k == kind::motion;
+}
+
+record event_record(const input_event& e) {
+  constexpr kind kinds[] = {kind::key, kind::special, kind::press, kind::motion};
+  return record{kinds[static_cast<int>(e.kind)], e.code, e.state, e.x, e.y, 0};
+}
+
+input_event record_event(const record& r) {
+  input_kind k = input_kind::motion;
+  switch (r.what) {
+    case kind::key: k = input_kind::key; break;
+    case kind::special: k = input_kind::special; break;
+    case kind::press: k = input_kind::press; break;
+    default: break;
+  }
+  return input_event{k, r.code, r.state, r.x, r.y};
 }
 
 }  // namespace session_log

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "input/event.h"
+
 namespace session_log {
 
 // "\x89QWLOG\r\n": the high byte and the line ending catch a file mangled as
@@ -70,5 +72,8 @@ decode_result decode(const unsigned char* data, std::size_t size, record& r);
 
 // Whether the record is an input event (not a size, tick or end).
 bool is_event(kind k);
+// The record of an input event, and the event an event record holds.
+record event_record(const input_event& e);
+input_event record_event(const record& r);
 
 }  // namespace session_log

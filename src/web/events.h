@@ -4,7 +4,7 @@
 // pointer's motion while no button is held.
 #pragma once
 
-#include "web/input_shim.h"
+#include "input/event.h"
 
 // Sends every event of the scene canvas to `take` from now on.
 void listen_to_scene(void (*take)(const input_event&));

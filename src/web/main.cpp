@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "input/event.h"
 #include "record/log_reader.h"
 #include "record/log_writer.h"
 #include "record/recording.h"
@@ -19,7 +20,6 @@
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
-#include "web/input_shim.h"
 #include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
@@ -53,6 +53,8 @@ void idle_frames(bool on) {
 }
 
 constexpr host_api page_host = {scene_width, scene_height, arm_tick, idle_frames};
+// While a replay lasts, the draw window's size is the log's.
+constexpr host_api replaying_host = {replayed_width, replayed_height, arm_tick, idle_frames};
 
 // ---- sessions
 
@@ -140,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
           : "quarkwell: warning: " + std::string(name) + ": " + replay_log.warning();
   qw_show("digest", "");
   qw_show("message", warning.c_str());
-  host = page_host;
+  host = replaying_host;
   player.emplace(replay_log);
   want_frame();
 }

@@ -13,5 +13,10 @@ struct host_api {
   void (*idle_frames)(bool on);
 };
 
+// A host that runs no timer, and one that draws no frames: a headless replay
+// or a test.
+void no_timer(int ms);
+void no_frames(bool on);
+
 // Until the edge fills it: the initial window size, no timer and no frames.
 extern host_api host;

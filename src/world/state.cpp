@@ -5,9 +5,6 @@ int height = 800;
 int bar_height = 200;
 int delay = 20;
 
-int DRAW_WINDOW = 0;
-int BAR_WINDOW = 0;
-
 double cursor_vel;
 double cur_cursor_x;
 double cur_cursor_y;

@@ -16,9 +16,6 @@ extern int bar_height;
 // Simulation timer interval, milliseconds.
 extern int delay;
 
-extern int DRAW_WINDOW;
-extern int BAR_WINDOW;
-
 // Gain of the cursor pull on the selected particle, per tick. The other
 // world parameters (gravity, drag, wall friction) act on every particle's
 // motion and are declared with it, in physics/params.h.

@@ -1,11 +1,12 @@
 // Drives the core with any sequence of input events, window sizes and ticks
 // decoded from the fuzzer's bytes, and checks the world after every event.
 //
-// Event records, chosen by the first byte (modulo the number of kinds):
-//   key          keyPress with any byte
-//   special key  specKeyPress with any code 0-255, repeated 1-256 times
-//   mouse        click with button 0-7, press or release, at any pixel
-//   motion       glide to any pixel
+// Event records, chosen by the first byte (modulo the number of kinds); the
+// input events go through `handle`, as every edge hands them on:
+//   key          a key with any byte
+//   special key  a special key with any code 0-255, repeated 1-256 times
+//   mouse        button 0-7, pressed or released, at any pixel
+//   motion       the pointer to any pixel
 //   resize       a new draw-window size, 0 and huge ones included
 //   ticks        1-64 ticks through the timer callback (the fast pair loop)
 //   reference    1-64 ticks of tick_reference (the plain pair loop)
@@ -19,9 +20,7 @@
 #include <limits>
 #include <string>
 
-#include "input/arrows.h"
-#include "input/keyboard.h"
-#include "input/mouse.h"
+#include "input/event.h"
 #include "view/panel.h"
 #include "world/frame_due.h"
 #include "world/host.h"
@@ -192,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (in.byte() % ev_kinds) {
       case ev_key: {
         const unsigned char key = in.byte();
-        keyPress(key, pixel(in, draw_w), pixel(in, draw_h));
+        handle(input_event{input_kind::key, key, 0, pixel(in, draw_w), pixel(in, draw_h)});
         if (key == 'd' && count_before > 0) count_after = count_before - 1;
         break;
       }
@@ -201,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Long runs of presses reach the far values of a quantity.
         const int repeats = 1 + in.byte();
         for (int i = 0; i < repeats; ++i) {
-          specKeyPress(key, 0, 0);
+          handle(input_event{input_kind::special, key, 0, 0, 0});
           check.after_event();
         }
         break;
@@ -217,12 +216,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           // A press creates a particle only in a window that has an area.
           if (draw_w > 0 && draw_h > 0) count_after = count_before + 1;
         }
-        click(button, state, x, y);
+        handle(input_event{input_kind::press, button, state, x, y});
         break;
       }
       case ev_motion: {
         const int x = pixel(in, draw_w);
-        glide(x, pixel(in, draw_h));
+        handle(input_event{input_kind::motion, 0, 0, x, pixel(in, draw_h)});
         break;
       }
       case ev_resize:

@@ -19,10 +19,6 @@ namespace {
 // that every input stays fast.
 constexpr std::size_t max_presses = 64;
 
-int no_size() { return 0; }
-void no_timer(int) {}
-void no_frames(bool) {}
-
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "session log check failed: %s\n", what);
   std::abort();
@@ -68,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (presses <= max_presses) {
     std::uint64_t digests[2];
     for (std::uint64_t& digest : digests) {
-      host = host_api{no_size, no_size, no_timer, no_frames};
+      host = host_api{replayed_width, replayed_height, no_timer, no_frames};
       replay player(log);
       player.run();
       if (player.events() != events || player.ticks() != ticks)

@@ -36,6 +36,11 @@ class session : public world {
     world::TearDown();
   }
 
+  // The host a replay runs under: the log's sizes, the fake timer.
+  static void replay_host() {
+    host = host_api{replayed_width, replayed_height, fake_host::arm, fake_host::idle};
+  }
+
   session_log::header header() const {
     session_log::header h;
     h.program_version = "test";
@@ -45,28 +50,30 @@ class session : public world {
     return h;
   }
 
-  // One random step through the recording callbacks, as GLUT would call
-  // them; returns whether it was an input event. Window sizes change only
-  // now and then, as a user resizing the window would.
+  // One random step through the recording path, as an edge would take it; returns whether it was an
+  // input event. Window sizes change only now and then, as a user resizing the window would.
   bool random_step(std::mt19937& rng) {
     const auto pick = [&](std::uint32_t n) { return static_cast<int>(rng() % n); };
     const int x = pick(1000) - 100, y = pick(1000) - 100;
     switch (pick(12)) {
       case 0: {
         static const char keys[] = "vgmcwfeadrz bVD\x7f\xff";
-        record_keyPress(static_cast<unsigned char>(keys[pick(sizeof keys - 1)]), x, y);
+        take_input(
+            {input_kind::key, static_cast<unsigned char>(keys[pick(sizeof keys - 1)]), 0, x, y});
         return true;
       }
       case 1:
-      case 2: record_specKeyPress(key_left + pick(4) + (pick(8) == 0 ? 10 : 0), x, y); return true;
+      case 2:
+        take_input({input_kind::special, key_left + pick(4) + (pick(8) == 0 ? 10 : 0), 0, x, y});
+        return true;
       case 3: {
         const int button = pick(4);
         if (button == button_right && particles.size() >= max_particles) return false;
-        record_click(button, pick(2), x, y);
+        take_input({input_kind::press, button, pick(2), x, y});
         return true;
       }
       case 4:
-      case 5: record_glide(x, y); return true;
+      case 5: take_input({input_kind::motion, 0, 0, x, y}); return true;
       case 6:
         if (pick(4) == 0) {
           fake_host::w = pick(3) == 0 ? 0 : 300 + pick(900);
@@ -108,6 +115,7 @@ TEST_F(session, random_sessions_replay_to_the_recorded_digest) {
     log_reader log;
     ASSERT_TRUE(log.read_file(path_)) << log.error();
     EXPECT_EQ(log.warning(), "");
+    replay_host();
     replay player(log);
     player.run();
     EXPECT_EQ(player.digest(), live) << "seed " << seed;
@@ -126,10 +134,10 @@ TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
   log_writer out;
   ASSERT_TRUE(out.open(path_, header()));
   start_recording(&out, fake_host::w, fake_host::h);
-  record_glide(600, 200);
+  take_input({input_kind::motion, 0, 0, 600, 200});
   record_instant(0);
   record_instant(0);
-  record_click(button_right, state_down, 400, 400);
+  take_input({input_kind::press, button_right, state_down, 400, 400});
   start_recording(nullptr, 0, 0);
   ASSERT_TRUE(out.finish(particles_digest(particles)));
   delay = 20;
@@ -137,6 +145,7 @@ TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
   log_reader log;
   ASSERT_TRUE(log.read_file(path_)) << log.error();
   fake_host::armed.clear();
+  replay_host();
   replay player(log);
   EXPECT_EQ(delay, 35);
   EXPECT_TRUE(player.step());
@@ -159,7 +168,7 @@ TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
   start_recording(&out, fake_host::w, fake_host::h);
   record_instant(0);
   fake_host::w = 400;
-  record_click(button_right, state_down, 200, 400);
+  take_input({input_kind::press, button_right, state_down, 200, 400});
   const particle made = *cur_particle;
   start_recording(nullptr, 0, 0);
   ASSERT_TRUE(out.finish(particles_digest(particles)));
@@ -167,6 +176,7 @@ TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
   fake_host::w = 800;
   log_reader log;
   ASSERT_TRUE(log.read_file(path_)) << log.error();
+  replay_host();
   replay(log).run();
   EXPECT_DOUBLE_EQ(cur_particle->x, made.x);
   EXPECT_DOUBLE_EQ(cur_particle->x, 0) << "pixel 200 of 400 is the centre";
@@ -184,13 +194,14 @@ TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
     for (int i = 0; i < 600; ++i) random_step(rng);
     record_instant(0);
     at_last_tick = particles_digest(particles);
-    record_click(button_right, state_down, 100, 100);
-    record_specKeyPress(key_up, 0, 0);
+    take_input({input_kind::press, button_right, state_down, 100, 100});
+    take_input({input_kind::special, key_up, 0, 0, 0});
     start_recording(nullptr, 0, 0);
   }  // no finish: as if the program were killed
   log_reader log;
   ASSERT_TRUE(log.read_file(log_writer::temporary_path(path_))) << log.error();
   EXPECT_NE(log.warning().find("without its end record"), std::string::npos) << log.warning();
+  replay_host();
   replay player(log);
   player.run();
   EXPECT_EQ(player.digest(), at_last_tick);
@@ -205,12 +216,12 @@ TEST_F(session, a_begun_and_ended_session_replays_and_warns_only_on_another_dige
   delay = 35;
   log_writer out;
   ASSERT_TRUE(begin_recording(out, path_, "v9")) << out.error();
-  record_click(button_right, state_down, 200, 600);
+  take_input({input_kind::press, button_right, state_down, 200, 600});
   record_instant(0);
   std::uint64_t digest = 0;
   ASSERT_TRUE(end_recording(out, digest)) << out.error();
   EXPECT_EQ(digest, particles_digest(particles));
-  record_keyPress('d', 0, 0);  // after the end: not logged
+  take_input({input_kind::key, 'd', 0, 0, 0});  // after the end: not logged
 
   log_reader log;
   ASSERT_TRUE(log.read_file(path_)) << log.error();
@@ -244,10 +255,10 @@ TEST_F(session, headless_prints_digest_and_counts_and_fails_on_another_digest) {
     log_writer out;
     ASSERT_TRUE(out.open(path_, header()));
     start_recording(&out, fake_host::w, fake_host::h);
-    record_click(button_right, state_down, 200, 600);
-    record_click(button_right, state_up, 200, 600);
+    take_input({input_kind::press, button_right, state_down, 200, 600});
+    take_input({input_kind::press, button_right, state_up, 200, 600});
     record_instant(0);
-    record_keyPress('r', 0, 0);
+    take_input({input_kind::key, 'r', 0, 0, 0});
     start_recording(nullptr, 0, 0);
     const std::uint64_t live = particles_digest(particles);
     ASSERT_TRUE(out.finish(same ? live : live + 1));

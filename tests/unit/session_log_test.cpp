@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "input/codes.h"
 #include "record/log_reader.h"
 #include "record/log_writer.h"
 #include "temp_dir.h"
@@ -81,8 +82,14 @@ TEST(session_log, every_kind_of_record_decodes_to_what_was_encoded) {
                                        make(kind::size, 0, 0, 0, INT_MAX),
                                        make(kind::tick),
                                        end_record(0xfedcba9876543210ull)};
+  // Bytes of each record, as the format gives them.
+  const std::vector<std::size_t> lengths = {10, 10, 13, 13, 14, 14, 9, 9, 1, 9};
   std::string bytes;
-  for (const record& r : records) session_log::encode(r, bytes);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::size_t before = bytes.size();
+    session_log::encode(records[i], bytes);
+    EXPECT_EQ(bytes.size() - before, lengths[i]) << i;
+  }
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t at = 0;
   for (const record& want : records) {
@@ -98,6 +105,27 @@ TEST(session_log, every_kind_of_record_decodes_to_what_was_encoded) {
     at += d.used;
   }
   EXPECT_EQ(at, bytes.size());
+}
+
+// Every input event is stored as the record of its kind and comes back as it
+// was handed over.
+TEST(session_log, input_events_round_trip_through_their_records) {
+  const input_event events[] = {{input_kind::key, 'c', 0, 3, -4},
+                                {input_kind::special, key_up, 0, 5, 6},
+                                {input_kind::press, button_right, state_up, -7, 8},
+                                {input_kind::motion, 0, 0, INT_MIN, INT_MAX}};
+  const kind kinds[] = {kind::key, kind::special, kind::press, kind::motion};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const record r = session_log::event_record(events[i]);
+    EXPECT_EQ(r.what, kinds[i]) << i;
+    EXPECT_TRUE(session_log::is_event(r.what)) << i;
+    const input_event back = session_log::record_event(r);
+    EXPECT_EQ(back.kind, events[i].kind) << i;
+    EXPECT_EQ(back.code, events[i].code) << i;
+    EXPECT_EQ(back.state, events[i].state) << i;
+    EXPECT_EQ(back.x, events[i].x) << i;
+    EXPECT_EQ(back.y, events[i].y) << i;
+  }
 }
 
 TEST(session_log, a_complete_log_reads_back_in_order_with_its_counts) {
@@ -160,6 +188,8 @@ TEST(session_log, corrupt_headers_and_records_are_refused_at_their_byte) {
        "press state 2"},
       {"negative window size", bytes_of({make(kind::size, 0, 0, -800, 800)}), first_record + 1,
        "draw window of -800 by 800"},
+      {"negative window height", bytes_of({make(kind::size, 0, 0, 800, -1)}), first_record + 1,
+       "draw window of 800 by -1"},
       {"a record after the end", good + "t", good.size(), "data after the end record"},
       {"two end records", good + good.substr(first_record + 1), first_record + 10,
        "data after the end record"},
