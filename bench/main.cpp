@@ -9,11 +9,18 @@
 //   quarkwell-bench --digest   the digest of each fixed scene after 500 ticks,
 //                              once with each vector unit the processor
 //                              offers; exits 1 if they disagree. No display.
+//   quarkwell-bench --tick SCENE COUNT [UNIT]
+//                              one line, "SCENE COUNT UNIT MS": the program's
+//                              tick alone, with the vector unit UNIT (widest,
+//                              avx512, avx2 or plain; widest if not given);
+//                              exits 1 if this processor or build lacks it.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <vector>
 
@@ -48,14 +55,47 @@ double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& s
   return best;
 }
 
+constexpr struct {
+  const char* name;
+  vector_unit kind;
+} units[] = {{"widest", vector_unit::widest},
+             {"avx512", vector_unit::avx512},
+             {"avx2", vector_unit::avx2},
+             {"plain", vector_unit::plain}};
+
+// Ticks per run at each count: a run of some tenths of a second.
+int ticks_per_run(int count) { return count <= 1000 ? 50 : count <= 4000 ? 10 : 4; }
+
+// --tick SCENE COUNT [UNIT]: for comparing builds and units side by side.
+int one_tick_line(const char* scene, const char* count_text, const char* unit) {
+  const scene_kind kinds[] = {scene_kind::pile, scene_kind::gas, scene_kind::mixed,
+                              scene_kind::clusters};
+  const scene_kind* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](scene_kind k) {
+    return std::strcmp(scene_name(k), scene) == 0;
+  });
+  const auto* chosen = std::find_if(std::begin(units), std::end(units),
+                                    [&](const auto& u) { return std::strcmp(u.name, unit) == 0; });
+  const int count = std::atoi(count_text);
+  if (kind == std::end(kinds) || chosen == std::end(units) || count < 2) {
+    std::fprintf(stderr,
+                 "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene, count or unit\n");
+    return 2;
+  }
+  if (!use_vector_unit(chosen->kind)) {
+    std::printf("%s %d %s unavailable\n", scene, count, unit);
+    return 1;
+  }
+  make_scene(*kind, count);
+  const std::list<particle> start = particles;
+  std::printf("%s %d %s %.3f\n", scene, count, unit,
+              best_ms_per_tick(tick, start, ticks_per_run(count), 5));
+  use_vector_unit(vector_unit::widest);
+  return 0;
+}
+
 // One line per scene and vector unit: "digest <scene> <particles> <ticks>
 // <unit> <hex>". False if a scene's digests differ between the units.
 bool digest_lines() {
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } units[] = {
-      {"avx512", vector_unit::avx512}, {"avx2", vector_unit::avx2}, {"plain", vector_unit::plain}};
   const int count = 1500, ticks = 500;
   bool agree = true;
   for (scene_kind kind :
@@ -63,7 +103,7 @@ bool digest_lines() {
     bool first = true;
     std::uint64_t want = 0;
     for (const auto& unit : units) {
-      if (!use_vector_unit(unit.kind)) continue;
+      if (unit.kind == vector_unit::widest || !use_vector_unit(unit.kind)) continue;
       const std::uint64_t digest = scene_digest(kind, count, ticks);
       std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks, unit.name,
                   digest_hex(digest).c_str());
@@ -83,6 +123,8 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const bool frames_only = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
   if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) return digest_lines() ? 0 : 1;
+  if (argc > 3 && std::strcmp(argv[1], "--tick") == 0)
+    return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest");
   const std::vector<plan> plans =
       quick ? std::vector<plan>{{250, 2, 1}, {1000, 2, 0}}
             : std::vector<plan>{{250, 200, 10}, {1000, 50, 2}, {4000, 10, 1}, {16000, 4, 0}};

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: each folder includes only itself and the
-# folders below it, and only src/glut includes the window system.
-#   common < physics < world < input, view < record < glut; cli alone < glut
+# folders below it, and only the two edges include a window system: src/glut
+# GL and GLUT, src/web emscripten's browser API, neither the other's.
+#   common < physics < world < input, view < record < glut, web;
+#   cli alone < glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,7 @@ declare -A allowed=(
   [record]="common physics world input record"
   [cli]="cli"
   [glut]="common physics world input view record cli glut"
+  [web]="common physics world input view record cli web"
 )
 status=0
 for dir in src/*/; do
@@ -31,8 +34,12 @@ for dir in src/*/; do
       status=1
     fi
   done < <(grep -Hn '^#include "[a-z_]*/' "$dir"* || true)
-  if [ "$folder" != glut ] && grep -Hn '^#include <GL/' "$dir"*; then
+  if [ "$folder" != glut ] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
     echo "src/$folder: only src/glut includes GL or GLUT" >&2
+    status=1
+  fi
+  if [ "$folder" != web ] && grep -Hn '^#include <emscripten' "$dir"*; then
+    echo "src/$folder: only src/web includes emscripten's browser API" >&2
     status=1
   fi
 done

@@ -17,11 +17,11 @@
 #include "glut/windows.h"
 #include "input/codes.h"
 #include "input/event.h"
-#include "physics/digest.h"
 #include "record/log_reader.h"
 #include "record/log_writer.h"
 #include "record/recording.h"
 #include "record/replay.h"
+#include "record/session.h"
 #include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
@@ -85,13 +85,13 @@ constexpr host_api recording_host = {glut_draw_width, glut_draw_height, arm_reco
 // the log is finished here, by the process's exit, with GLUT's action on
 // closing left as it is without options.
 void finish_recording() {
-  start_recording(nullptr, 0, 0);
   if (!session_started) {
+    start_recording(nullptr, 0, 0);
     recording_log.discard();
     return;
   }
-  const std::uint64_t digest = particles_digest(particles);
-  if (!recording_log.finish(digest)) {
+  std::uint64_t digest = 0;
+  if (!end_recording(recording_log, digest)) {
     std::fprintf(stderr, "quarkwell: the session log was not written: %s\n",
                  recording_log.error().c_str());
     std::fflush(stdout);
@@ -117,9 +117,8 @@ constexpr host_api replaying_host = {replayed_width, replayed_height, arm_replay
 void replay_tick(int) {
   if (player->step()) return;
   std::fprintf(stderr, "%s\n", digest_line(player->digest()).c_str());
-  if (replay_log.end_digest() && !player->matches_recording())
-    std::fprintf(stderr, "quarkwell: warning: the recording ended at %s\n",
-                 digest_line(*replay_log.end_digest()).c_str());
+  const std::string warning = replay_end_warning(*player, replay_log);
+  if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
   host = live_host;
   glutSetWindow(DRAW_WINDOW);
   register_input();
@@ -145,12 +144,10 @@ int main(int argc, char** argv) {
     if (asked.headless) return replay_headless(replay_log, stdout, stderr);
   }
   if (!asked.record.empty()) {
-    const session_log::header h{program_version(), delay, width, height};
-    if (!recording_log.open(asked.record, h)) {
+    if (!begin_recording(recording_log, asked.record, program_version())) {
       std::fprintf(stderr, "quarkwell: cannot record: %s\n", recording_log.error().c_str());
       return exit_usage;
     }
-    start_recording(&recording_log, width, height);
     std::atexit(finish_recording);
   }
 

@@ -18,8 +18,7 @@ int replayed_height() { return recorded_height; }
 
 replay::replay(log_reader& log) : log_(log) {
   log_.rewind();
-  reset_state();
-  spawn_particle(0, 0);
+  start_world();
   delay = log_.header().delay;
   recorded_width = log_.header().width;
   recorded_height = log_.header().height;

@@ -11,3 +11,8 @@ particle& spawn_particle(double x, double y) {
   cur_particle = &particles.back();
   return particles.back();
 }
+
+void start_world() {
+  reset_state();
+  spawn_particle(0, 0);
+}

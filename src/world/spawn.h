@@ -6,3 +6,7 @@
 #include "physics/particle.h"
 
 particle& spawn_particle(double x, double y);
+
+// The world as the program starts it: every default, and one particle at
+// the centre, selected.
+void start_world();

@@ -13,6 +13,7 @@
 #include "physics/digest.h"
 #include "record/log_writer.h"
 #include "record/recording.h"
+#include "record/session.h"
 #include "temp_dir.h"
 #include "world_fixture.h"
 
@@ -204,6 +205,36 @@ TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
   player.run();
   EXPECT_EQ(player.digest(), at_last_tick);
   EXPECT_FALSE(player.matches_recording()) << "nothing to compare with";
+}
+
+// A session as an edge begins and ends it: the header has the version, the
+// timer interval and the initial size; the log stops at the end and closes
+// with the world's digest. A replay of it that ends elsewhere (here, the
+// world changed after the end) gets the warning with the recorded digest.
+TEST_F(session, a_begun_and_ended_session_replays_and_warns_only_on_another_digest) {
+  delay = 35;
+  log_writer out;
+  ASSERT_TRUE(begin_recording(out, path_, "v9")) << out.error();
+  take_input({input_kind::press, button_right, state_down, 200, 600});
+  record_instant(0);
+  std::uint64_t digest = 0;
+  ASSERT_TRUE(end_recording(out, digest)) << out.error();
+  EXPECT_EQ(digest, particles_digest(particles));
+  take_input({input_kind::key, 'd', 0, 0, 0});  // after the end: not logged
+
+  log_reader log;
+  ASSERT_TRUE(log.read_file(path_)) << log.error();
+  EXPECT_EQ(log.header().program_version, "v9");
+  EXPECT_EQ(log.header().delay, 35);
+  EXPECT_EQ(log.header().width, width);
+  EXPECT_EQ(log.header().height, height);
+  EXPECT_EQ(log.events(), 1u);
+  replay player(log);
+  player.run();
+  EXPECT_EQ(replay_end_warning(player, log), "");
+  spawn_particle(0.5, 0.5);
+  EXPECT_EQ(replay_end_warning(player, log),
+            "quarkwell: warning: the recording ended at " + digest_line(digest));
 }
 }  // namespace
 

@@ -1,0 +1,53 @@
+// Serves a folder over http on 127.0.0.1, from the first free port at or
+// after the one asked for; prints the address once it listens.
+//   node scripts/serve.js FOLDER [PORT]
+// Also a module: serve(folder, port) resolves to the server and its address.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+function serve(folder, port) {
+  const root = path.resolve(folder);
+  const server = http.createServer((request, response) => {
+    const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
+    if (!file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-store',
+      });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    const attempt = (p) => {
+      server.once('error', (e) => (e.code === 'EADDRINUSE' && p < port + 100 ? attempt(p + 1) : reject(e)));
+      server.listen(p, '127.0.0.1', () => resolve({server, address: `http://127.0.0.1:${p}/`}));
+    };
+    attempt(port);
+  });
+}
+
+module.exports = {serve};
+
+if (require.main === module) {
+  const folder = process.argv[2];
+  const port = Number(process.argv[3] || 8000);
+  serve(folder, port).then(({address}) => console.log(`Quarkwell is served at ${address} (Ctrl-C stops it)`));
+}

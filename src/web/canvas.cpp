@@ -1,0 +1,42 @@
+#include "web/canvas.h"
+
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "view/disc_batch.h"
+#include "view/panel.h"
+
+extern "C" {
+// canvas.js
+void qw_draw_discs(const double* vertices, const float* colors, const int* firsts,
+                   const int* counts, int discs);
+void qw_clear_panel();
+void qw_panel_text(double x, double y, const char* text);
+}
+
+namespace {
+disc_batch batch;  // kept between frames, so its arrays keep their capacity
+
+int scene_size(bool wide) {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#quarkwell", &w, &h);
+  return static_cast<int>(std::lround(wide ? w : h));
+}
+}  // namespace
+
+int scene_width() { return scene_size(true); }
+int scene_height() { return scene_size(false); }
+
+void draw_frame() {
+  build_disc_batch(batch);
+  qw_draw_discs(batch.vertices.data(), batch.colors.data(), batch.firsts.data(),
+                batch.counts.data(), static_cast<int>(batch.firsts.size()));
+  qw_clear_panel();
+  panel_item items[panel_capacity];
+  const std::size_t n = panel_items(items);
+  for (std::size_t i = 0; i < n; ++i) {
+    const panel_item& it = items[i];
+    qw_panel_text(it.x, it.y, it.is_number ? whole_number_text(it.value).c_str() : it.text);
+  }
+}

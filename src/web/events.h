@@ -1,0 +1,10 @@
+// The scene canvas's keyboard and mouse, made into the program's input
+// events as GLUT makes them of the draw window's: a character or an arrow
+// key with the pointer's position, a button's press and release, and the
+// pointer's motion while no button is held.
+#pragma once
+
+#include "input/event.h"
+
+// Sends every event of the scene canvas to `take` from now on.
+void listen_to_scene(void (*take)(const input_event&));

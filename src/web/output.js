@@ -1,0 +1,19 @@
+// What the program shows on the page beside its canvases: texts in the
+// page's elements, and a finished session log handed to the user as a
+// download.
+mergeInto(LibraryManager.library, {
+  qw_show: function (id, text) {
+    document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
+  },
+
+  qw_download: function (bytes, size, name) {
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+  },
+});
