@@ -51,22 +51,19 @@ double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& s
 // One line per scene and vector unit: "digest <scene> <particles> <ticks>
 // <unit> <hex>". False if a scene's digests differ between the units.
 bool digest_lines() {
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } units[] = {
-      {"avx512", vector_unit::avx512}, {"avx2", vector_unit::avx2}, {"plain", vector_unit::plain}};
+  std::vector<vector_unit> units = available_units();
+  std::reverse(units.begin(), units.end());  // the widest first
   const int count = 1500, ticks = 500;
   bool agree = true;
   for (scene_kind kind :
        {scene_kind::pile, scene_kind::gas, scene_kind::mixed, scene_kind::clusters}) {
     bool first = true;
     std::uint64_t want = 0;
-    for (const auto& unit : units) {
-      if (!use_vector_unit(unit.kind)) continue;
+    for (vector_unit unit : units) {
+      use_vector_unit(unit);
       const std::uint64_t digest = scene_digest(kind, count, ticks);
-      std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks, unit.name,
-                  digest_hex(digest).c_str());
+      std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks,
+                  kernels_for(unit)->name, digest_hex(digest).c_str());
       std::fflush(stdout);
       if (!first && digest != want) agree = false;
       if (first) want = digest;

@@ -280,44 +280,35 @@ class pair_loop_equivalence : public world {
   }
 };
 
-// Every choice of vector instructions this processor has, the widest last so
-// that the other tests find it chosen again.
+// Every vector unit this processor has, then the widest again, so that the
+// other tests find it chosen.
 TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } units[] = {{"plain", vector_unit::plain},
-               {"avx2", vector_unit::avx2},
-               {"avx512", vector_unit::avx512},
-               {"widest", vector_unit::widest}};
-  for (const auto& unit : units) {
-    if (!use_vector_unit(unit.kind)) continue;
+  std::vector<vector_unit> units = available_units();
+  units.push_back(vector_unit::widest);
+  for (vector_unit unit : units) {
+    ASSERT_TRUE(use_vector_unit(unit));
     for_each_scene([&](const std::string& what) {
       const std::vector<particle> want = run([] { interact_pairs_reference(particles); });
       const std::vector<particle> got = run([] { interact_pairs(particles); });
-      expect_same(want, got, what + ", vector unit " + unit.name);
+      expect_same(want, got, what + ", vector unit " + kernels_for(unit)->name);
     });
   }
 }
 
-// Every vector unit gives the same bits as the plain code (so -0.0 and 0.0
+// Every vector unit gives the same bits as the plain one (so -0.0 and 0.0
 // differ here), particle by particle.
 TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } wide[] = {{"avx2", vector_unit::avx2}, {"avx512", vector_unit::avx512}};
-  for (const auto& unit : wide) {
-    if (!use_vector_unit(unit.kind)) continue;
+  for (vector_unit unit : available_units()) {
+    if (unit == vector_unit::plain) continue;
     for_each_scene([&](const std::string& what) {
       use_vector_unit(vector_unit::plain);
       const std::vector<particle> want = run([] { interact_pairs(particles); });
-      use_vector_unit(unit.kind);
+      use_vector_unit(unit);
       const std::vector<particle> got = run([] { interact_pairs(particles); });
       ASSERT_EQ(want.size(), got.size());
       for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
-            << what << ", vector unit " << unit.name << ": particle " << i << ", "
+            << what << ", vector unit " << kernels_for(unit)->name << ": particle " << i << ", "
             << same_particle(want[i], got[i]).message();
     });
   }
