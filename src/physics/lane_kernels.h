@@ -71,6 +71,7 @@ struct lane_kernels {
                     double* sum_x, double* sum_y) {
     if (k0 >= k1) return;
     const point a{L::set(ax), L::set(ay), L::set(aq), ax, ay, aq};
+    const charged_arrays arrays = c;
     vec acc_x[vectors], acc_y[vectors];
     for (int r = 0; r < vectors; ++r) {
       acc_x[r] = L::load(sum_x + r * L::width);
@@ -80,12 +81,13 @@ struct lane_kernels {
     // residue; the first and last chunk may be partial.
     int k = k0 - k0 % partial_sums;
     if (k < k0 || k1 - k < partial_sums) {
-      chunk<true>(c, a, k, k0 - k, k1 - k < partial_sums ? k1 - k : partial_sums, acc_x, acc_y);
+      chunk<true>(arrays, a, k, k0 - k, k1 - k < partial_sums ? k1 - k : partial_sums, acc_x,
+                  acc_y);
       k += partial_sums;
     }
     for (; k1 - k >= partial_sums; k += partial_sums)
-      chunk<false>(c, a, k, 0, partial_sums, acc_x, acc_y);
-    if (k < k1) chunk<true>(c, a, k, 0, k1 - k, acc_x, acc_y);
+      chunk<false>(arrays, a, k, 0, partial_sums, acc_x, acc_y);
+    if (k < k1) chunk<true>(arrays, a, k, 0, k1 - k, acc_x, acc_y);
     for (int r = 0; r < vectors; ++r) {
       L::store(sum_x + r * L::width, acc_x[r]);
       L::store(sum_y + r * L::width, acc_y[r]);
@@ -120,12 +122,14 @@ struct lane_kernels {
   };
 
   // The slots k + lo .. k + hi - 1 of the chunk at k; `partial` where that
-  // is not the whole chunk.
+  // is not the whole chunk. The forces come from the vector formula, or, if
+  // a slot lies outside the common range, from the definition slot by slot;
+  // either way they are then summed and applied lane by lane.
   template <bool partial>
-  static void chunk(const charged_arrays& c, const point& a, int k, int lo, int hi, vec* acc_x,
+  static void chunk(const charged_arrays c, const point& a, int k, int lo, int hi, vec* acc_x,
                     vec* acc_y) {
     mask active[vectors];
-    vec dx[vectors], dy[vectors], q[vectors], d2[vectors];
+    vec dx[vectors], dy[vectors], q[vectors], d2[vectors], fx[vectors], fy[vectors];
     unsigned outside = 0;
     for (int r = 0; r < vectors; ++r) {
       const int at = k + r * L::width;
@@ -146,49 +150,35 @@ struct lane_kernels {
       const unsigned wanted = partial ? L::bits(active[r]) : (1u << L::width) - 1;
       outside |= wanted & ~L::bits(common);
     }
-    if (outside != 0) {
-      scalar_chunk(c, a, k, lo, hi, acc_x, acc_y);
-      return;
+    if (outside == 0) {
+      for (int r = 0; r < vectors; ++r) {
+        const vec d = L::sqrt(d2[r]);
+        const vec g = L::div(q[r], L::mul(d2[r], d));
+        fx[r] = L::mul(g, dx[r]);
+        fy[r] = L::mul(g, dy[r]);
+      }
+    } else {
+      double sx[partial_sums] = {}, sy[partial_sums] = {};
+      for (int i = lo; i < hi; ++i)
+        lane_force(a.sx - c.x[k + i], a.sy - c.y[k + i], a.sq * c.q[k + i], sx[i], sy[i]);
+      for (int r = 0; r < vectors; ++r) {
+        fx[r] = L::load(sx + r * L::width);
+        fy[r] = L::load(sy + r * L::width);
+      }
     }
     for (int r = 0; r < vectors; ++r) {
       const int at = k + r * L::width;
-      const vec d = L::sqrt(d2[r]);
-      const vec g = L::div(q[r], L::mul(d2[r], d));
-      const vec fx = L::mul(g, dx[r]), fy = L::mul(g, dy[r]);
       if (partial) {
-        acc_x[r] = L::select(active[r], L::add(acc_x[r], fx), acc_x[r]);
-        acc_y[r] = L::select(active[r], L::add(acc_y[r], fy), acc_y[r]);
-        L::store(c.vx + at, L::sub(L::load(c.vx + at, active[r]), fx), active[r]);
-        L::store(c.vy + at, L::sub(L::load(c.vy + at, active[r]), fy), active[r]);
+        acc_x[r] = L::select(active[r], L::add(acc_x[r], fx[r]), acc_x[r]);
+        acc_y[r] = L::select(active[r], L::add(acc_y[r], fy[r]), acc_y[r]);
+        L::store(c.vx + at, L::sub(L::load(c.vx + at, active[r]), fx[r]), active[r]);
+        L::store(c.vy + at, L::sub(L::load(c.vy + at, active[r]), fy[r]), active[r]);
       } else {
-        acc_x[r] = L::add(acc_x[r], fx);
-        acc_y[r] = L::add(acc_y[r], fy);
-        L::store(c.vx + at, L::sub(L::load(c.vx + at), fx));
-        L::store(c.vy + at, L::sub(L::load(c.vy + at), fy));
+        acc_x[r] = L::add(acc_x[r], fx[r]);
+        acc_y[r] = L::add(acc_y[r], fy[r]);
+        L::store(c.vx + at, L::sub(L::load(c.vx + at), fx[r]));
+        L::store(c.vy + at, L::sub(L::load(c.vy + at), fy[r]));
       }
-    }
-  }
-
-  // The same slots one at a time, through the definition.
-  static void scalar_chunk(const charged_arrays& c, const point& a, int k, int lo, int hi,
-                           vec* acc_x, vec* acc_y) {
-    double sx[partial_sums], sy[partial_sums];
-    for (int r = 0; r < vectors; ++r) {
-      L::store(sx + r * L::width, acc_x[r]);
-      L::store(sy + r * L::width, acc_y[r]);
-    }
-    for (int i = lo; i < hi; ++i) {
-      double fx, fy;
-      const int s = k + i;
-      lane_force(a.sx - c.x[s], a.sy - c.y[s], a.sq * c.q[s], fx, fy);
-      sx[i] += fx;
-      sy[i] += fy;
-      c.vx[s] -= fx;
-      c.vy[s] -= fy;
-    }
-    for (int r = 0; r < vectors; ++r) {
-      acc_x[r] = L::load(sx + r * L::width);
-      acc_y[r] = L::load(sy + r * L::width);
     }
   }
 };
