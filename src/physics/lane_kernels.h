@@ -124,13 +124,16 @@ struct lane_kernels {
   // The slots k + lo .. k + hi - 1 of the chunk at k; `partial` where that
   // is not the whole chunk. The forces come from the vector formula, or, if
   // a slot lies outside the common range, from the definition slot by slot;
-  // either way they are then summed and applied lane by lane.
+  // either way they are then summed and applied lane by lane. The loops over
+  // the chunk's vectors (at most eight) are unrolled so that the plain unit's
+  // lanes stay in registers.
   template <bool partial>
   static void chunk(const charged_arrays c, const point& a, int k, int lo, int hi, vec* acc_x,
                     vec* acc_y) {
     mask active[vectors];
     vec dx[vectors], dy[vectors], q[vectors], d2[vectors], fx[vectors], fy[vectors];
     unsigned outside = 0;
+#pragma GCC unroll 8
     for (int r = 0; r < vectors; ++r) {
       const int at = k + r * L::width;
       if (partial) {
@@ -151,6 +154,7 @@ struct lane_kernels {
       outside |= wanted & ~L::bits(common);
     }
     if (outside == 0) {
+#pragma GCC unroll 8
       for (int r = 0; r < vectors; ++r) {
         const vec d = L::sqrt(d2[r]);
         const vec g = L::div(q[r], L::mul(d2[r], d));
@@ -161,11 +165,13 @@ struct lane_kernels {
       double sx[partial_sums] = {}, sy[partial_sums] = {};
       for (int i = lo; i < hi; ++i)
         lane_force(a.sx - c.x[k + i], a.sy - c.y[k + i], a.sq * c.q[k + i], sx[i], sy[i]);
+#pragma GCC unroll 8
       for (int r = 0; r < vectors; ++r) {
         fx[r] = L::load(sx + r * L::width);
         fy[r] = L::load(sy + r * L::width);
       }
     }
+#pragma GCC unroll 8
     for (int r = 0; r < vectors; ++r) {
       const int at = k + r * L::width;
       if (partial) {
