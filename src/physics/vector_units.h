@@ -7,10 +7,12 @@
 
 #include <vector>
 
-// Choice of the vector instructions inside the fast pair loop. `widest` is
-// the widest this processor and build offer; the narrower ones give the same
+// Choice of the vector instructions inside the fast pair loop: AVX-512 or
+// AVX2 on x86-64 processors that have them, WebAssembly's 128-bit SIMD in a
+// build for it, plain everywhere. `widest` is the widest this processor and
+// build offer; the narrower ones give the same
 // result bit for bit and are chosen only to check that.
-enum class vector_unit { widest, avx512, avx2, plain };
+enum class vector_unit { widest, avx512, avx2, simd128, plain };
 
 // The charged particles as the sweep sees them, in list order: positions and
 // charges to read, velocities to change.
@@ -55,6 +57,7 @@ std::vector<vector_unit> available_units();
 const unit_kernels* plain_kernels();
 const unit_kernels* avx2_kernels();
 const unit_kernels* avx512_kernels();
+const unit_kernels* simd128_kernels();
 
 // The sum of a sweep's eight partial sums, for a sweep that began at slot
 // `from`: the partial sums in the order of their slots from `from` on, added
