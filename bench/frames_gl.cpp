@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "frames.h"
+#include "glut/bar_window.h"
 #include "glut/scene.h"
-#include "glut/text.h"
 #include "glut/windows.h"
 #include "scenes.h"
 #include "view/disc_batch.h"

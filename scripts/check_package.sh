@@ -80,6 +80,23 @@ agreement() {
 }
 check "versions and home page" agreement
 
+# A session log is known by its name and by its first bytes, and the menu
+# entry opens it.
+mime_type() {
+  local share=$tmp/share type
+  cp -r "$root/usr/share/mime" "$share-mime" && mkdir -p "$share" && mv "$share-mime" "$share/mime"
+  update-mime-database "$share/mime" >/dev/null || return 1
+  printf '\x89QWLOG\r\n' >"$tmp/log-without-a-name"
+  printf 'cut short' >"$tmp/named.qwl"
+  for file in "$tmp/log-without-a-name" "$tmp/named.qwl"; do
+    type=$(XDG_DATA_HOME=$share XDG_DATA_DIRS=$share:/usr/share \
+      gio info --attributes=standard::content-type "$file" | sed -n 's/.*content-type: //p')
+    same "type of $(basename "$file")" "$type" application/x-quarkwell-session || return 1
+  done
+  grep -qx 'MimeType=application/x-quarkwell-session;' "$root/usr/share/applications/quarkwell.desktop"
+}
+check "session logs' MIME type" mime_type
+
 check "packaged program: command line" tests/e2e/command_line.sh "$program" "$upstream"
 check "packaged program: both windows, and the exit when one is closed" \
   env QUARKWELL_BINARY="$program" "$build/tests/e2e/quarkwell_e2e_tests" \

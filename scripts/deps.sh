@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
   # the Debian package and its checks
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+  shared-mime-info libglib2.0-bin
 )
 
 missing=()

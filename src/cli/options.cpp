@@ -48,24 +48,6 @@ constexpr const char* keys_text =
     "\n"
     "Closing either window ends the program.\n";
 
-// The argument as it may appear inside one line of a message: control bytes
-// and the backslash written as escapes, so that no argument can break the
-// line or pass for another.
-std::string printable(const char* arg) {
-  std::string s;
-  for (const char* c = arg; *c; ++c) {
-    const unsigned char b = static_cast<unsigned char>(*c);
-    if (b < 0x20 || b == 0x7f || b == '\\') {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", b);
-      s += escape;
-    } else {
-      s += *c;
-    }
-  }
-  return s;
-}
-
 std::string problem(const std::string& what) {
   return std::string(program) + ": " + what + "; try '" + program + " --help'";
 }
@@ -78,8 +60,29 @@ bool write_all(const std::string& text, std::FILE* out) {
 
 }  // namespace
 
+std::string printable(const std::string& text) {
+  std::string s;
+  for (const char c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f || b == '\\') {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", b);
+      s += escape;
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
 cli_options parse_options(int argc, const char* const* argv) {
   cli_options asked;
+  // A session log as the only argument is replayed, as a file manager that
+  // opens a log with the program asks.
+  if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0') {
+    asked.replay = argv[1];
+    return asked;
+  }
   for (int i = 1; i < argc; ++i) {
     const option_row* found = nullptr;
     for (const option_row& row : option_table)
@@ -115,7 +118,8 @@ cli_options parse_options(int argc, const char* const* argv) {
 const char* program_version() { return QUARKWELL_VERSION; }
 
 std::string usage_text() {
-  std::string s = std::string("Usage: ") + program + " [OPTION]...\n" +
+  std::string s = std::string("Usage: ") + program + " [OPTION]...\n" + "  or:  " + program +
+                  " FILE      (the same as --replay FILE)\n" +
                   "A two-dimensional particle sandbox. The scene shows in the window\n"
                   "\"Quarkwell\", the control panel in the window \"Tardomere\" beside it.\n"
                   "\nOptions:\n";

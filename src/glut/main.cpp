@@ -5,6 +5,7 @@
 // each tick too; with --replay the log is played first, on the timer's
 // schedule, and the input callbacks are registered only when it has ended.
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,11 +134,12 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = answer_options(asked, stdout, stderr)) return *status;
   if (!asked.replay.empty()) {
     if (!replay_log.read_file(asked.replay)) {
-      std::fprintf(stderr, "quarkwell: %s: %s\n", asked.replay.c_str(), replay_log.error().c_str());
+      std::fprintf(stderr, "quarkwell: %s: %s\n", printable(asked.replay).c_str(),
+                   replay_log.error().c_str());
       return exit_usage;
     }
     if (!replay_log.warning().empty())
-      std::fprintf(stderr, "quarkwell: warning: %s: %s\n", asked.replay.c_str(),
+      std::fprintf(stderr, "quarkwell: warning: %s: %s\n", printable(asked.replay).c_str(),
                    replay_log.warning().c_str());
     if (asked.headless) return replay_headless(replay_log, stdout, stderr);
   }
@@ -147,6 +149,22 @@ int main(int argc, char** argv) {
       return exit_usage;
     }
     std::atexit(finish_recording);
+  }
+
+  // freeglut, unable to open the display, would only say "failed to open
+  // display" and end the program; say what is missing and what helps.
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XCloseDisplay(display);
+  } else {
+    const std::string name = XDisplayName(nullptr);
+    const std::string what = name.empty()
+                                 ? "no X display to open the windows on (DISPLAY is not set)"
+                                 : "cannot open the X display '" + printable(name) + "'";
+    std::fprintf(stderr,
+                 "quarkwell: %s; to run without a screen: "
+                 "xvfb-run -a -s '-screen 0 1280x1024x24' quarkwell\n",
+                 what.c_str());
+    return 1;
   }
 
   // No command-line option reaches GLUT.

@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "glut/text.h"
+#include "glut/bar_window.h"
 #include "glut/windows.h"
 #include "view/disc_batch.h"
 #include "world/frame_due.h"

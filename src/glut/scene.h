@@ -1,7 +1,6 @@
 // The frame: every particle as a disc in the draw window, the selected one
-// marked, then the panel in the bar window, then the buffer swap. `draw` is
-// the program's established name for it: the draw window's display callback,
-// and the idle callback while a frame is due.
+// marked, then the panel in the bar window, then the buffer swap: the draw
+// window's display callback, and the idle callback while a frame is due.
 #pragma once
 
 void draw();

@@ -1,7 +1,5 @@
 // Arrow keys step the quantity that cur_mode names by its fixed step, and
-// want a frame to show it. specKeyPress (a GLUT special-key callback),
-// alter_value and alter_values are the program's established names; keep
-// them.
+// want a frame to show it.
 #pragma once
 
 void specKeyPress(int key, int x, int y);

@@ -10,7 +10,7 @@ void keyPress(unsigned char key, int, int) {
   if (cur_particle != nullptr) cur_particle->doKeyPress(key);
 
   if (const quantity* q = quantity_for_key(key)) {
-    cur_mode = q->mode;
+    cur_mode = mode_of(*q);
   } else {
     switch (key) {
       case 'd': delete_particle(); break;

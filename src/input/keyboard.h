@@ -1,8 +1,6 @@
 // Letter keys: eight choose what the arrow keys change, "d", "r" and "z" act
 // on the particles; every key first reaches the selected particle, so the
 // space bar resets it. These keys want a frame, the others change nothing.
-// keyPress (a GLUT keyboard callback) and doKeyPress are the program's
-// established names; keep them.
 #pragma once
 
 void keyPress(unsigned char key, int x, int y);

@@ -1,6 +1,6 @@
 #include "input/mouse.h"
 
-#include "common/vector.h"
+#include "common/geometry.h"
 #include "input/codes.h"
 #include "world/frame_due.h"
 #include "world/host.h"

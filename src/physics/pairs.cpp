@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/cpu.h"
-#include "common/vector.h"
+#include "common/geometry.h"
 #include "physics/grid.h"
 
 #ifdef QUARKWELL_X86_VECTORS

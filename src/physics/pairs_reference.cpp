@@ -1,6 +1,6 @@
 #include <iterator>
 
-#include "common/vector.h"
+#include "common/geometry.h"
 #include "physics/pairs.h"
 
 void interact_pair(particle& a, particle& b) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/vector.h"
+#include "common/geometry.h"
 #include "physics/params.h"
 
 namespace {

@@ -1,9 +1,6 @@
 // One round body of the world: position, velocity, mass, charge, elacity and
 // display colour. A plain value; physics methods that involve a second
 // particle take it by value and change only the particle they are called on.
-// Its field and method names (elacity, instant, collide, move_from,
-// magnetic_effect, doKeyPress, ...) are the program's established names;
-// keep them.
 #pragma once
 
 struct particle {

@@ -6,9 +6,8 @@
 
 namespace {
 // Vertex i of a disc sits at angle i * 6.28318530717958 / disc_vertices
-// (slightly less than 2 pi, as the vertices have always been placed),
-// counter-clockwise from the point at angle 0; its cosine and sine are the
-// same for every disc, so they are computed once.
+// (2 pi to 14 digits), counter-clockwise from the point at angle 0; its
+// cosine and sine are the same for every disc, so they are computed once.
 struct unit_polygon {
   double cos[disc_vertices], sin[disc_vertices];
   unit_polygon() {

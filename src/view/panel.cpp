@@ -1,5 +1,6 @@
 #include "view/panel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -12,44 +13,54 @@ constexpr double marker_x = -1.0;
 constexpr double name_x = -0.9;
 constexpr double value_x = 0.1;
 constexpr double key_x = 0.5;
-constexpr double row_y[12] = {0.833,  0.666,  0.5,  0.333,  0.166,  0.0,
-                              -0.166, -0.333, -0.5, -0.666, -0.833, -1.0};
 
 // Shown in the value cells of the particle rows while no particle exists.
 constexpr const char* no_value = "-";
-
-constexpr int energy_row = 11;
 }  // namespace
 
-double panel_row_y(int row) { return row_y[row]; }
+// Baselines a sixth of the window's clip height apart from 0.833 down, each
+// cut to three decimals (0.833, 0.666, ..., -0.166, ..., -1.0).
+double panel_row_y(int row) { return std::trunc((5 - row) * 1000.0 / 6) / 1000; }
 
-std::size_t panel_items(panel_item* items) {
-  std::size_t n = 0;
-  auto text = [&](double x, double y, const char* t) {
-    items[n++] = panel_item{x, y, false, 0, t};
+int panel_energy_row() {
+  int last = 0;
+  for (const quantity& q : quantities)
+    for (int c = 0; c < q.components; ++c) last = std::max(last, q.row[c]);
+  return last + 1;
+}
+
+void panel_items(std::vector<panel_item>& items) {
+  items.clear();
+  auto text = [&](double x, double y, panel_role role, int mode, int c, const char* t) {
+    items.push_back(panel_item{x, y, role, mode, c, false, 0, t});
   };
-  text(name_x, row_y[0], "NAME");
-  text(value_x, row_y[0], "VALUE");
-  text(key_x, row_y[0], "KEY");
+  const double top = panel_row_y(0);
+  text(name_x, top, panel_role::heading, -1, 0, "NAME");
+  text(value_x, top, panel_role::heading, -1, 0, "VALUE");
+  text(key_x, top, panel_role::heading, -1, 0, "KEY");
   // Each quantity's rows, top to bottom, its value divided by its step.
+  const int energy_row = panel_energy_row();
   for (int row = 1; row < energy_row; ++row) {
     for (const quantity& q : quantities) {
       for (int c = 0; c < q.components; ++c) {
         if (q.row[c] != row) continue;
-        const double y = row_y[row];
-        text(name_x, y, q.label[c]);
+        const double y = panel_row_y(row);
+        const int mode = mode_of(q);
+        text(name_x, y, panel_role::label, mode, c, q.label[c]);
         if (const double* v = quantity_value(q, c, cur_particle))
-          items[n++] = panel_item{value_x, y, true, *v / q.step, nullptr};
+          items.push_back(
+              panel_item{value_x, y, panel_role::value, mode, c, true, *v / q.step, nullptr});
         else
-          text(value_x, y, no_value);
-        if (c == 0) text(key_x, y, q.key_label);
-        if (q.mode == cur_mode) text(marker_x, y, "*");
+          text(value_x, y, panel_role::value, mode, c, no_value);
+        if (c == 0) text(key_x, y, panel_role::key, mode, c, q.key_label);
+        if (mode == cur_mode) text(marker_x, y, panel_role::marker, mode, c, "*");
       }
     }
   }
-  text(name_x, row_y[energy_row], "total energy:");
-  items[n++] = panel_item{value_x, row_y[energy_row], true, total_energy() * 100000.0, nullptr};
-  return n;
+  const double bottom = panel_row_y(energy_row);
+  text(name_x, bottom, panel_role::energy_label, -1, 0, "total energy:");
+  items.push_back(panel_item{value_x, bottom, panel_role::energy_value, -1, 0, true,
+                             total_energy() * 100000.0, nullptr});
 }
 
 std::string whole_number_text(double value) {

@@ -1,6 +1,6 @@
 #include "world/energy.h"
 
-#include "common/vector.h"
+#include "common/geometry.h"
 #include "world/state.h"
 
 double total_energy() {

@@ -1,13 +1,16 @@
-// The eight quantities the arrow keys adjust, in one table that drives the
+// The quantities the arrow keys adjust, in one table that drives the
 // keyboard (the letter chooses the mode), the arrow keys (which variables,
-// by which step, what follows a change) and the panel (labels, rows, key
-// letter). A new quantity is one more row here and one more mode.
+// by which step, what follows a change), the panel (labels, rows, key
+// letter) and the help's list of letters. A new quantity is its variable and
+// one more row here.
 #pragma once
 
+#include <iterator>
+
 #include "physics/particle.h"
+#include "world/state.h"
 
 struct quantity {
-  int mode;           // the cur_mode value that chooses it
   unsigned char key;  // the lower-case letter that selects the mode
   double step;        // one arrow press; also the unit the panel shows it in
   bool of_particle;   // a field of the selected particle, not a world parameter
@@ -18,16 +21,102 @@ struct quantity {
   double particle::*field[2];
   // Follows each change of a particle quantity (its colour), or null.
   void (particle::*after)();
-  // Panel rows (1 to 10) and labels, x first; the key letter shows on the
-  // first row.
+  // Panel rows (from 1, each row once) and labels, x first; the key letter
+  // shows on the first row.
   int row[2];
   const char* label[2];
   const char* key_label;
 };
 
-constexpr int quantity_count = 8;
-// Indexed by mode.
-extern const quantity quantities[quantity_count];
+// Indexed by mode: a quantity's place in the table is the cur_mode value
+// that chooses it.
+inline constexpr quantity quantities[] = {
+    {'v',
+     vel_inc,
+     true,
+     2,
+     {nullptr, nullptr},
+     {&particle::vel_x, &particle::vel_y},
+     nullptr,
+     {1, 2},
+     {"x velocity:", "y velocity:"},
+     "V"},
+    {'g',
+     acc_inc,
+     false,
+     2,
+     {&acc_x, &acc_y},
+     {nullptr, nullptr},
+     nullptr,
+     {6, 7},
+     {"horiz gravity:", "vertical gravity:"},
+     "G"},
+    {'m',
+     mass_inc,
+     true,
+     1,
+     {nullptr, nullptr},
+     {&particle::mass, nullptr},
+     nullptr,
+     {3, 0},
+     {"mass:", nullptr},
+     "M"},
+    {'c',
+     charge_inc,
+     true,
+     1,
+     {nullptr, nullptr},
+     {&particle::charge, nullptr},
+     &particle::charge_color,
+     {4, 0},
+     {"charge:", nullptr},
+     "C"},
+    {'w',
+     w_f_inc,
+     false,
+     1,
+     {&wall_friction, nullptr},
+     {nullptr, nullptr},
+     nullptr,
+     {9, 0},
+     {"wall friction:", nullptr},
+     "W"},
+    {'f',
+     drag_inc,
+     false,
+     1,
+     {&drag, nullptr},
+     {nullptr, nullptr},
+     nullptr,
+     {8, 0},
+     {"surface friction:", nullptr},
+     "F"},
+    {'e',
+     elacity_inc,
+     true,
+     1,
+     {nullptr, nullptr},
+     {&particle::elacity, nullptr},
+     &particle::elacity_color,
+     {5, 0},
+     {"elacity:", nullptr},
+     "E"},
+    {'a',
+     cursor_vel_inc,
+     false,
+     1,
+     {&cursor_vel, nullptr},
+     {nullptr, nullptr},
+     nullptr,
+     {10, 0},
+     {"cursor attract:", nullptr},
+     "A"},
+};
+
+constexpr int quantity_count = static_cast<int>(std::size(quantities));
+
+// The cur_mode value that chooses `q`, an element of the table.
+int mode_of(const quantity& q);
 
 // The quantity of the present mode.
 const quantity& current_quantity();

@@ -1,9 +1,10 @@
 #include "world/state.h"
 
-int width = 800;
-int height = 800;
-int bar_height = 200;
-int delay = 20;
+// Every global's value is written by reset_state, before main and after.
+int width;
+int height;
+int bar_height;
+int delay;
 
 double cursor_vel;
 double cur_cursor_x;
@@ -15,6 +16,10 @@ particle* cur_particle = nullptr;
 int cur_mode;
 
 void reset_state() {
+  width = 800;
+  height = 800;
+  bar_height = 200;
+  delay = 20;
   acc_x = 0;
   acc_y = -0.0005;
   drag = 0.005;

@@ -1,7 +1,6 @@
 // The program's state: window geometry, world parameters, the particle list
-// with the selection, the last pointer position and the arrow-key mode.
-// These globals and the names of the steps (`vel_inc`, ...) are the
-// program's established names, used throughout; keep them.
+// with the selection, the last pointer position and the arrow-key mode, and
+// the arrow-key steps.
 #pragma once
 
 #include <list>
@@ -44,7 +43,8 @@ constexpr double drag_inc = 0.001;
 constexpr double elacity_inc = 0.01;
 constexpr double cursor_vel_inc = 0.0002;
 
-// The modes, by the letter that selects each.
+// The modes of the table of quantities (world/quantities.h), by the letter
+// that selects each.
 enum mode {
   mode_velocity = 0,        // "v"
   mode_gravity = 1,         // "g"
@@ -56,6 +56,7 @@ enum mode {
   mode_cursor_attract = 7,  // "a"
 };
 
-// Puts every global back to its start-of-program value with an empty list.
-// The one place the defaults are written; the program starts from it too.
+// Puts every global of the program's state, and the world parameters of
+// physics/params.h, back to its start-of-program value with an empty list.
+// The one place their defaults are written; the program starts from it too.
 void reset_state();

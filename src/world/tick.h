@@ -13,6 +13,6 @@ void move_particles();
 void tick(int w, int h);
 void tick_reference(int w, int h);
 
-// Timer callback, under its established name: one tick at the draw window's
-// present size, a frame to show it, then the next tick is armed.
+// The timer callback: one tick at the draw window's present size, a frame to
+// show it, then the next tick is armed.
 void instant(int value);

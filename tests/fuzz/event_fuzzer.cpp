@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "input/event.h"
 #include "view/panel.h"
@@ -108,14 +109,13 @@ void check_selection() {
 }
 
 void check_panel() {
-  panel_item items[panel_capacity];
-  const std::size_t n = panel_items(items);
-  if (n > panel_capacity) fail("more panel items than room for them");
-  for (std::size_t i = 0; i < n; ++i) {
-    if (items[i].is_number) {
+  static std::vector<panel_item> items;
+  panel_items(items);
+  for (const panel_item& it : items) {
+    if (it.is_number) {
       // "-2147483648" is the longest text a number can have.
-      if (whole_number_text(items[i].value).size() > 11) fail("a panel number longer than 11");
-    } else if (items[i].text == nullptr || items[i].text[0] == '\0') {
+      if (whole_number_text(it.value).size() > 11) fail("a panel number longer than 11");
+    } else if (it.text == nullptr || it.text[0] == '\0') {
       fail("a panel text that is empty");
     }
   }

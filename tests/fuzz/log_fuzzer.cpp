@@ -73,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (digests[0] != digests[1]) fail("two replays of one log that end in different worlds");
     reset_state();
-    delay = 20;
   }
   return 0;
 }

@@ -43,16 +43,17 @@ TEST(options, parse_reads_the_options_and_names_the_first_wrong_argument) {
       {{"--HELP"}, false, false, unknown("--HELP")},
       {{"-"}, false, false, unknown("-")},
       {{"--"}, false, false, unknown("--")},
-      {{"scene.txt"}, false, false, unexpected("scene.txt")},
+      {{"scene.txt"}, false, false, ""},  // a log to replay
+      {{"--help", "scene.txt"}, true, false, unexpected("scene.txt")},
       {{""}, false, false, unexpected("")},
       // The reading stops at the first wrong argument.
       {{"--help", "--bogus", "--version"}, true, false, unknown("--bogus")},
       {{"--bogus", "--worse"}, false, false, unknown("--bogus")},
       // Control bytes and the backslash cannot break the message's line.
-      {{"a\nb"}, false, false, unexpected("a\\x0ab")},
+      {{"--help", "a\nb"}, true, false, unexpected("a\\x0ab")},
       {{"--x\t\x7f\r"}, false, false, unknown("--x\\x09\\x7f\\x0d")},
-      {{"C:\\x0a"}, false, false, unexpected("C:\\x5cx0a")},
-      {{"gr\xc3\xbc\xc3\x9f"}, false, false, unexpected("gr\xc3\xbc\xc3\x9f")},
+      {{"--help", "C:\\x0a"}, true, false, unexpected("C:\\x5cx0a")},
+      {{"--help", "gr\xc3\xbc\xc3\x9f"}, true, false, unexpected("gr\xc3\xbc\xc3\x9f")},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -93,7 +94,11 @@ TEST(options, record_replay_and_headless_are_read_and_checked_together) {
        true,
        hint("option '--headless' given twice")},
       {{"--replay=s.qwl"}, "", "", false, hint("unknown option '--replay=s.qwl'")},
-      {{"s.qwl"}, "", "", false, hint("unexpected argument 's.qwl'")},
+      // A log as the only argument is replayed; with anything else it is not.
+      {{"s.qwl"}, "", "s.qwl", false, ""},
+      {{"s.qwl", "--headless"}, "", "", false, hint("unexpected argument 's.qwl'")},
+      {{"--headless", "s.qwl"}, "", "", true, hint("unexpected argument 's.qwl'")},
+      {{"-s.qwl"}, "", "", false, hint("unknown option '-s.qwl'")},
       // No argument can break the message's line.
       {{"--x\n"}, "", "", false, hint("unknown option '--x\\x0a'")},
   };

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,35 +24,46 @@ class panel : public world {
     add(0, 0);  // the start-up particle
   }
   static std::vector<panel_item> items() {
-    panel_item buf[panel_capacity];
-    return std::vector<panel_item>(buf, buf + panel_items(buf));
-  }
-  // What the VALUE cell of `row` shows.
-  static std::string value(int row) {
-    for (const panel_item& it : items())
-      if (it.x == 0.1 && it.y == panel_row_y(row))
-        return it.is_number ? whole_number_text(it.value) : it.text;
-    return "(none)";
-  }
-  static std::vector<std::string> values() {
-    std::vector<std::string> v;
-    for (int row = 1; row <= 11; ++row) v.push_back(value(row));
+    std::vector<panel_item> v;
+    panel_items(v);
     return v;
   }
-  static std::vector<int> marked_rows() {
-    std::vector<int> rows;
+  static std::string shown(const panel_item& it) {
+    return it.is_number ? whole_number_text(it.value) : it.text;
+  }
+  // What the value cell of component c of the quantity chosen by `key` shows.
+  static std::string value(char key, int c = 0) {
+    const int mode = mode_of(*quantity_for_key(static_cast<unsigned char>(key)));
     for (const panel_item& it : items())
-      if (it.x == -1.0 && !it.is_number && std::string(it.text) == "*")
-        for (int row = 0; row < 12; ++row)
-          if (it.y == panel_row_y(row)) rows.push_back(row);
-    return rows;
+      if (it.role == panel_role::value && it.mode == mode && it.component == c) return shown(it);
+    return "(none)";
+  }
+  static std::string energy() {
+    for (const panel_item& it : items())
+      if (it.role == panel_role::energy_value) return shown(it);
+    return "(none)";
+  }
+  // The value column, top to bottom, the total energy last.
+  static std::vector<std::string> values() {
+    std::vector<std::string> v;
+    for (const panel_item& it : items())
+      if (it.role == panel_role::value || it.role == panel_role::energy_value)
+        v.push_back(shown(it));
+    return v;
+  }
+  // The labels of the rows that carry the marker.
+  static std::vector<std::string> marked() {
+    std::vector<std::string> labels;
+    for (const panel_item& it : items())
+      if (it.role == panel_role::marker) labels.push_back(quantities[it.mode].label[it.component]);
+    return labels;
   }
 };
 
 TEST_F(panel, starts_with_the_default_values) {
   EXPECT_EQ(values(),
             (std::vector<std::string>{"0", "0", "5", "0", "100", "0", "-5", "5", "0", "0", "0"}));
-  EXPECT_EQ(marked_rows(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(marked(), (std::vector<std::string>{"x velocity:", "y velocity:"}));
 }
 
 TEST_F(panel, names_and_keys_stand_in_their_columns) {
@@ -82,13 +94,17 @@ TEST_F(panel, names_and_keys_stand_in_their_columns) {
       {0.5, -0.833, "A"},
       {-0.9, -1.0, "total energy:"},
   };
+  // Places compared exactly: all 17 digits.
+  const auto place = [](double x, double y, const char* text) {
+    char at[64];
+    std::snprintf(at, sizeof at, "%.17g@%.17g ", x, y);
+    return at + std::string(text);
+  };
   std::vector<std::string> texts;
   for (const panel_item& it : items())
-    if (!it.is_number && it.x != -1.0)
-      texts.push_back(std::to_string(it.x) + "@" + std::to_string(it.y) + " " + it.text);
+    if (!it.is_number && it.role != panel_role::marker) texts.push_back(place(it.x, it.y, it.text));
   std::vector<std::string> expected;
-  for (const auto& w : want)
-    expected.push_back(std::to_string(w.x) + "@" + std::to_string(w.y) + " " + w.text);
+  for (const auto& w : want) expected.push_back(place(w.x, w.y, w.text));
   EXPECT_EQ(texts, expected);
 }
 
@@ -97,18 +113,24 @@ TEST_F(panel, names_and_keys_stand_in_their_columns) {
 TEST_F(panel, marker_and_one_step_per_press) {
   const struct {
     char key;
-    std::vector<int> rows;
-    int up_row;
+    std::vector<std::string> marked;
+    int up;  // the component Up changes
   } cases[] = {
-      {'v', {1, 2}, 2}, {'g', {6, 7}, 7}, {'m', {3}, 3}, {'c', {4}, 4},
-      {'w', {9}, 9},    {'f', {8}, 8},    {'e', {5}, 5}, {'a', {10}, 10},
+      {'v', {"x velocity:", "y velocity:"}, 1},
+      {'g', {"horiz gravity:", "vertical gravity:"}, 1},
+      {'m', {"mass:"}, 0},
+      {'c', {"charge:"}, 0},
+      {'w', {"wall friction:"}, 0},
+      {'f', {"surface friction:"}, 0},
+      {'e', {"elacity:"}, 0},
+      {'a', {"cursor attract:"}, 0},
   };
   for (const auto& c : cases) {
     keyPress(static_cast<unsigned char>(c.key), 0, 0);
-    EXPECT_EQ(marked_rows(), c.rows) << c.key;
-    const int before = std::stoi(value(c.up_row));
+    EXPECT_EQ(marked(), c.marked) << c.key;
+    const int before = std::stoi(value(c.key, c.up));
     specKeyPress(key_up, 0, 0);
-    EXPECT_EQ(std::stoi(value(c.up_row)), before + 1) << c.key;
+    EXPECT_EQ(std::stoi(value(c.key, c.up)), before + 1) << c.key;
   }
 }
 
@@ -153,7 +175,7 @@ TEST_F(panel, total_energy_of_particle_sets) {
   acc_x = 0.0001;
   EXPECT_NEAR(total_energy(), 0.0025 - 0.0002 * 0 + 0.001 * -0.5 - 0.0002 * 0.2 + 0.001 * 0.1,
               1e-15);
-  EXPECT_EQ(value(11), whole_number_text(total_energy() * 100000.0));
+  EXPECT_EQ(energy(), whole_number_text(total_energy() * 100000.0));
   particles.clear();
   cur_particle = nullptr;
   EXPECT_EQ(total_energy(), 0);
@@ -165,18 +187,26 @@ TEST_F(panel, empty_list_shows_dashes_in_particle_rows) {
   keyPress('m', 0, 0);
   EXPECT_EQ(values(),
             (std::vector<std::string>{"-", "-", "-", "-", "-", "0", "-5", "5", "0", "0", "0"}));
-  EXPECT_EQ(marked_rows(), (std::vector<int>{3}));
+  EXPECT_EQ(marked(), (std::vector<std::string>{"mass:"}));
 }
 }  // namespace
 
-// The table of quantities is indexed by mode, gives each mode its own letter
-// and fills each of the panel's rows 1 to 10 exactly once.
+// The table of quantities gives each mode its own letter, the one the mode's
+// name gives, and fills each of the panel's rows between the header and the
+// total energy exactly once: rows 1 to 10.
 TEST(quantity_table, modes_letters_and_rows_are_each_used_once) {
-  std::vector<int> row_uses(12, 0);
+  const struct {
+    int mode;
+    unsigned char key;
+  } named[] = {{mode_velocity, 'v'}, {mode_gravity, 'g'},       {mode_mass, 'm'},
+               {mode_charge, 'c'},   {mode_wall_friction, 'w'}, {mode_drag, 'f'},
+               {mode_elacity, 'e'},  {mode_cursor_attract, 'a'}};
+  for (const auto& n : named) EXPECT_EQ(quantities[n.mode].key, n.key) << n.mode;
+  EXPECT_EQ(panel_energy_row(), 11);
+  std::vector<int> row_uses(panel_energy_row() + 1, 0);
   std::string letters;
-  for (int m = 0; m < quantity_count; ++m) {
-    const quantity& q = quantities[m];
-    EXPECT_EQ(q.mode, m);
+  for (const quantity& q : quantities) {
+    EXPECT_EQ(quantity_for_key(q.key), &q);
     EXPECT_EQ(letters.find(static_cast<char>(q.key)), std::string::npos) << q.key;
     letters += static_cast<char>(q.key);
     for (int c = 0; c < q.components; ++c) ++row_uses[q.row[c]];

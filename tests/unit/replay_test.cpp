@@ -32,7 +32,6 @@ class session : public world {
   }
   void TearDown() override {
     start_recording(nullptr, 0, 0);
-    delay = 20;
     world::TearDown();
   }
 

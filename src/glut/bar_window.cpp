@@ -1,6 +1,8 @@
-#include "glut/text.h"
+#include "glut/bar_window.h"
 
 #include <GL/freeglut.h>
+
+#include <vector>
 
 #include "view/panel.h"
 
@@ -17,12 +19,12 @@ void draw_panel() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // White before any raster position: the position latches the colour.
   glColor3f(1, 1, 1);
-  panel_item items[panel_capacity];
-  const std::size_t n = panel_items(items);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (items[i].is_number)
-      add_text(items[i].x, items[i].y, items[i].value);
+  static std::vector<panel_item> items;  // keeps its capacity between frames
+  panel_items(items);
+  for (const panel_item& it : items) {
+    if (it.is_number)
+      add_text(it.x, it.y, it.value);
     else
-      add_text(items[i].x, items[i].y, items[i].text);
+      add_text(it.x, it.y, it.text);
   }
 }

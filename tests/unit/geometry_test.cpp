@@ -1,4 +1,4 @@
-#include "common/vector.h"
+#include "common/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double tol = 1e-15;
 
-TEST(vector_helpers, distance_and_magnitude) {
+TEST(geometry, distance_and_magnitude) {
   EXPECT_DOUBLE_EQ(distance(0, 0, 3, 4), 5);
   EXPECT_DOUBLE_EQ(distance(3, 4, 0, 0), 5);
   EXPECT_DOUBLE_EQ(distance(-1, -1, 1, 1), std::sqrt(8.0));
@@ -18,7 +18,7 @@ TEST(vector_helpers, distance_and_magnitude) {
 }
 
 // argument takes x first: argument(x, y) is atan2(y, x).
-TEST(vector_helpers, argument_quadrants_and_zero) {
+TEST(geometry, argument_quadrants_and_zero) {
   struct {
     double x, y, angle;
   } cases[] = {
@@ -29,7 +29,7 @@ TEST(vector_helpers, argument_quadrants_and_zero) {
   for (const auto& c : cases) EXPECT_NEAR(argument(c.x, c.y), c.angle, tol) << c.x << ", " << c.y;
 }
 
-TEST(vector_helpers, polar_to_rectangular_round_trip) {
+TEST(geometry, polar_to_rectangular_round_trip) {
   const double x = -0.3, y = 0.7;
   const double r = magnitude(x, y), a = argument(x, y);
   EXPECT_NEAR(rect_x(r, a), x, tol);

@@ -1,4 +1,4 @@
-#include "common/vector.h"
+#include "common/geometry.h"
 
 #include <cmath>
 

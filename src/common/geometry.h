@@ -1,5 +1,5 @@
-// Vector helpers: free functions over doubles; points and vectors are passed
-// as separate x and y values.
+// Plane geometry for the particles and the pointer: free functions over
+// doubles, with points and offsets passed as separate x and y values.
 #pragma once
 
 double distance(double x1, double y1, double x2, double y2);
