@@ -167,21 +167,20 @@ enum event_kind {
   ev_kinds
 };
 
-// The world as the program starts it: defaults, one particle at the centre,
-// selected.
-void start_world() {
-  reset_state();
+// The world as the program starts it, with the window at its first size and
+// a host that counts the ticks armed.
+void start() {
+  host = host_api{fake_width, fake_height, fake_arm, fake_idle_frames};
+  frame_drawn();
+  start_world();
   draw_w = width;
   draw_h = height;
   armed_ticks = 0;
-  host = host_api{fake_width, fake_height, fake_arm, fake_idle_frames};
-  frame_drawn();
-  spawn_particle(0, 0);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  start_world();
+  start();
   reader in(data, size);
   checker check;
   check.after_event();
