@@ -59,10 +59,10 @@ async function waitFor(what, condition) {
 
 // A fresh page of its own browser context, with every console error and
 // uncaught exception kept, once the program is running.
-async function openPage(beforeLoad) {
+async function openPage(beforeLoad, viewport = {width: 1200, height: 950}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({width: 1200, height: 950});
+  await page.setViewport(viewport);
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
@@ -167,8 +167,14 @@ test('the page loads cleanly, the scene has the focus, the first disc starts at 
 test('a right press makes a selected disc where it was pressed', async () => {
   const {context, page, errors, scene} = await openPage();
   await stopTheWorld(page);
+  // Whether the press's context menu was refused, as seen after the page's
+  // own listener.
+  await page.evaluate(() => document.addEventListener('contextmenu', (e) => {
+    window.menuRefused = e.defaultPrevented;
+  }));
   const box = await scene.boundingBox();
   await page.mouse.click(box.x + 200, box.y + 200, {button: 'right'});
+  assert.strictEqual(await page.evaluate(() => window.menuRefused), true, 'no context menu');
   const found = await waitFor('a second disc', async () => {
     const now = discs(await pixels(scene));
     return now.length === 2 && now;
@@ -181,8 +187,9 @@ test('a right press makes a selected disc where it was pressed', async () => {
   await context.close();
 });
 
-test('"c" and Up change the panel\'s charge row', async () => {
-  const {context, page, errors, panel} = await openPage();
+test('"c" and Up change the panel\'s charge row, and the keys do not scroll the page', async () => {
+  // A window lower than the page, so that the page could scroll.
+  const {context, page, errors, panel} = await openPage(null, {width: 1200, height: 500});
   // Panel rows: the baseline of row r at (1 - y_r) / 2 of the canvas's
   // height, y_1 = 0.666 (x velocity) and y_4 = 0.166 (charge); the marker
   // from x = 0, the value from x = 165 (clip 0.1).
@@ -212,17 +219,35 @@ test('"c" and Up change the panel\'s charge row', async () => {
   await waitFor('another charge value', async () => cell(await pixels(panel), chargeRow) !== zero);
   await page.keyboard.press('ArrowDown');
   await waitFor('the charge value back at 0', async () => cell(await pixels(panel), chargeRow) === zero);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight + 100),
+            'the page could scroll');
+  const scrolled = await page.evaluate(() => window.scrollY);
+  for (const key of ['ArrowDown', ' ', 'ArrowDown', ' ']) await page.keyboard.press(key);
+  // The keys above went through the program and the frame that shows them
+  // is drawn; had they scrolled, the scroll would be there by now.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.strictEqual(await page.evaluate(() => window.scrollY), scrolled, 'arrows and space do not scroll');
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
 
-test('a log recorded by the desktop program replays in the page to the desktop\'s digest', async (t) => {
+test('a log recorded by the desktop program, opened or dropped, replays in the page to the desktop\'s digest', async (t) => {
   const {context, page, errors} = await openPage();
   await (await page.$('#open-log')).uploadFile(desktopLog);
   await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
   t.diagnostic(`desktop log replayed in the page: ${await text(page, '#digest')}`);
   assert.strictEqual(await text(page, '#digest'), desktopDigest);
   assert.strictEqual(await text(page, '#message'), '');
+
+  // Dropped on the page, the same log replays again to the same digest.
+  await page.evaluate((bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'desktop_session.qwl'));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+  }, [...fs.readFileSync(desktopLog)]);
+  await waitFor('the digest cleared for the new replay', async () => (await text(page, '#digest')) === '');
+  await waitFor('the digest again', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
