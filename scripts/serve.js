@@ -36,11 +36,14 @@ function serve(folder, port) {
     });
   });
   return new Promise((resolve, reject) => {
-    const attempt = (p) => {
-      server.once('error', (e) => (e.code === 'EADDRINUSE' && p < port + 100 ? attempt(p + 1) : reject(e)));
-      server.listen(p, '127.0.0.1', () => resolve({server, address: `http://127.0.0.1:${p}/`}));
-    };
-    attempt(port);
+    let tried = port;
+    server.on('error', (e) => {
+      if (e.code !== 'EADDRINUSE' || tried >= port + 100) reject(e);
+      else server.listen(++tried, '127.0.0.1');
+    });
+    server.once('listening', () =>
+      resolve({server, address: `http://127.0.0.1:${server.address().port}/`}));
+    server.listen(tried, '127.0.0.1');
   });
 }
 

@@ -2,7 +2,9 @@
 # Installs what is missing, builds Quarkwell and runs every test: a build
 # with warnings as errors and its unit, end-to-end, long-run and benchmark
 # tests; the Debian package's checks; the formatting of every tracked source
-# and the layers of src/; the unit tests and the program's command-line,
+# and the layers of src/; the page built with emscripten, the core's unit
+# tests (stored digests among them) under node and the page in headless
+# Chromium; the unit tests and the program's command-line,
 # start-up, input and session recording end-to-end tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then a short fuzzing run
 # of the input events and of the session log's reader. Exits non-zero if any
@@ -26,6 +28,12 @@ git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
 
 echo "== layers of src/"
 scripts/check_layers.sh
+
+echo "== the page: the core's unit tests and the bench's digests in WebAssembly under node, the page in headless Chromium"
+scripts/deps_web.sh --tests
+QUARKWELL_WEB_CMAKE="-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUARKWELL_DESKTOP_PROGRAM=$PWD/build/quarkwell" \
+  scripts/build_web.sh all
+NODE_PATH=/usr/share/nodejs ctest --test-dir build-web --output-on-failure -j "$jobs" -L 'unit|bench|web'
 
 echo "== unit tests, and the program's command line, start-up, input and recording, under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DQUARKWELL_APP=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

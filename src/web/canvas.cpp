@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <vector>
 
 #include "view/disc_batch.h"
 #include "view/panel.h"
@@ -33,10 +34,8 @@ void draw_frame() {
   qw_draw_discs(batch.vertices.data(), batch.colors.data(), batch.firsts.data(),
                 batch.counts.data(), static_cast<int>(batch.firsts.size()));
   qw_clear_panel();
-  panel_item items[panel_capacity];
-  const std::size_t n = panel_items(items);
-  for (std::size_t i = 0; i < n; ++i) {
-    const panel_item& it = items[i];
+  static std::vector<panel_item> items;  // keeps its capacity between frames
+  panel_items(items);
+  for (const panel_item& it : items)
     qw_panel_text(it.x, it.y, it.is_number ? whole_number_text(it.value).c_str() : it.text);
-  }
 }

@@ -130,7 +130,7 @@ EMSCRIPTEN_KEEPALIVE int web_record() {
 EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* name) {
   log_reader checked;
   if (!checked.parse(std::string(bytes, static_cast<std::size_t>(size)))) {
-    qw_show("message", ("quarkwell: " + std::string(name) + ": " + checked.error()).c_str());
+    qw_show("message", ("quarkwell: " + printable(name) + ": " + checked.error()).c_str());
     return;
   }
   if (recording) stop_recording();
@@ -139,7 +139,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
   const std::string warning =
       replay_log.warning().empty()
           ? std::string()
-          : "quarkwell: warning: " + std::string(name) + ": " + replay_log.warning();
+          : "quarkwell: warning: " + printable(name) + ": " + replay_log.warning();
   qw_show("digest", "");
   qw_show("message", warning.c_str());
   host = replaying_host;

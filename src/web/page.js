@@ -11,13 +11,13 @@ var Module = {
 
     // A right press makes a particle; it opens no menu.
     scene.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    scene.focus();
+    scene.focus({preventScroll: true});
 
     record.addEventListener('click', function () {
       const on = Module._web_record() !== 0;
       record.textContent = on ? 'Stop recording and download session.qwl'
                               : 'Record (restarts the world)';
-      scene.focus();
+      scene.focus({preventScroll: true});
     });
 
     const replay = function (file) {
@@ -32,7 +32,7 @@ var Module = {
         Module._free(name);
         Module._free(data);
         record.textContent = 'Record (restarts the world)';
-        scene.focus();
+        scene.focus({preventScroll: true});
       });
     };
     open.addEventListener('change', function () {

@@ -1,0 +1,306 @@
+// The page in Debian's headless Chromium, driven by puppeteer-core with real
+// input events, read back by its real pixels: it loads cleanly, shows and
+// moves the first disc, takes presses and keys as the desktop does, replays
+// a desktop log to its digest, records a log that the desktop replays to the
+// page's digest, and refuses a junk file while staying live.
+//   QUARKWELL_SITE     the built page (build-web/site)
+//   QUARKWELL_PROGRAM  the desktop program (build/quarkwell)
+// Every wait is for a condition, with a generous deadline.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {spawnSync} = require('child_process');
+const puppeteer = require('puppeteer-core');
+const {serve} = require('../../scripts/serve.js');
+const {decodePng} = require('./png.js');
+
+const root = path.join(__dirname, '..', '..');
+const site = process.env.QUARKWELL_SITE || path.join(root, 'build-web', 'site');
+const program = process.env.QUARKWELL_PROGRAM || path.join(root, 'build', 'quarkwell');
+// Recorded with `quarkwell --record` under Xvfb: presses, motion, keys, 240
+// ticks; the desktop printed this digest when its window was closed.
+const desktopLog = path.join(__dirname, 'desktop_session.qwl');
+const desktopDigest = 'digest 79ff79685e2a345b';
+
+const deadline = 60000;
+let server, address, browser, scratch;
+
+before(async () => {
+  ({server, address} = await serve(site, 8000));
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quarkwell-web-'));
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: path.join(scratch, 'profile'),
+    args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic',
+           '--no-first-run', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
+});
+
+async function waitFor(what, condition) {
+  const end = Date.now() + deadline;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`gave up waiting: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// A fresh page of its own browser context, with every console error and
+// uncaught exception kept, once the program is running.
+async function openPage(beforeLoad, viewport = {width: 1200, height: 950}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(address);
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
+  const scene = await page.$('#quarkwell');
+  const panel = await page.$('#tardomere');
+  return {context, page, errors, scene, panel};
+}
+
+async function pixels(element) {
+  return decodePng(Buffer.from(await element.screenshot()));
+}
+
+function rgb(image, x, y) {
+  const i = (y * image.width + x) * 4;
+  return [image.data[i], image.data[i + 1], image.data[i + 2]];
+}
+
+// The discs of a scene image: each dark connected area (a black disc, a
+// ring when it carries the white selection mark) with its centre, the middle
+// of its bounding box, and whether the centre pixel is the mark.
+function discs(image) {
+  const dark = (x, y) => rgb(image, x, y).reduce((a, b) => a + b) < 150;
+  const seen = new Uint8Array(image.width * image.height);
+  const found = [];
+  for (let y = 0; y < image.height; ++y) {
+    for (let x = 0; x < image.width; ++x) {
+      if (seen[y * image.width + x] || !dark(x, y)) continue;
+      let x0 = x, x1 = x, y0 = y, y1 = y;
+      const stack = [[x, y]];
+      seen[y * image.width + x] = 1;
+      while (stack.length) {
+        const [px, py] = stack.pop();
+        x0 = Math.min(x0, px); x1 = Math.max(x1, px); y0 = Math.min(y0, py); y1 = Math.max(y1, py);
+        for (const [nx, ny] of [[px + 1, py], [px - 1, py], [px, py + 1], [px, py - 1]]) {
+          if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
+          if (seen[ny * image.width + nx] || !dark(nx, ny)) continue;
+          seen[ny * image.width + nx] = 1;
+          stack.push([nx, ny]);
+        }
+      }
+      const cx = (x0 + x1 + 1) / 2, cy = (y0 + y1 + 1) / 2;
+      const centre = rgb(image, Math.floor(cx), Math.floor(cy));
+      found.push({x: cx, y: cy, selected: centre.every((c) => c > 200)});
+    }
+  }
+  return found;
+}
+
+async function text(page, selector) {
+  return page.$eval(selector, (e) => e.textContent);
+}
+
+// Keys stop the world: gravity to zero (five steps up from -5) and every
+// particle at rest, so that a disc stays where it is made.
+async function stopTheWorld(page) {
+  await page.keyboard.press('g');
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('r');
+}
+
+test('the page loads cleanly, the scene has the focus, the first disc starts at the centre and falls', async () => {
+  // The first frame's pixels, read from the canvas right after it is drawn.
+  const {context, page, errors, scene} = await openPage(() => {
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+      callback(time);
+      if (window.firstFrame) return;
+      const canvas = document.getElementById('quarkwell');
+      const copy = document.createElement('canvas');
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      copy.getContext('2d').drawImage(canvas, 0, 0);
+      window.firstFrame = copy.toDataURL('image/png');
+    });
+  });
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'quarkwell');
+  assert.deepStrictEqual(
+      await page.evaluate(() => ['quarkwell', 'tardomere'].map((id) => {
+        const c = document.getElementById(id);
+        return [c.title, c.clientWidth, c.clientHeight];
+      })),
+      [['Quarkwell', 800, 800], ['Tardomere', 300, 200]]);
+
+  const url = await waitFor('the first frame', () => page.evaluate(() => window.firstFrame));
+  const first = discs(decodePng(Buffer.from(url.split(',')[1], 'base64')));
+  assert.strictEqual(first.length, 1, JSON.stringify(first));
+  // At the centre, selected; a tick or two of falling moves it by less than
+  // a pixel.
+  assert.ok(Math.abs(first[0].x - 400) <= 1 && Math.abs(first[0].y - 400) <= 1, JSON.stringify(first));
+  assert.ok(first[0].selected);
+  await waitFor('the disc falling', async () => {
+    const now = discs(await pixels(scene));
+    return now.length === 1 && Math.abs(now[0].x - 400) <= 1 && now[0].y > 440;
+  });
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a right press makes a selected disc where it was pressed', async () => {
+  const {context, page, errors, scene} = await openPage();
+  await stopTheWorld(page);
+  // Whether the press's context menu was refused, as seen after the page's
+  // own listener.
+  await page.evaluate(() => document.addEventListener('contextmenu', (e) => {
+    window.menuRefused = e.defaultPrevented;
+  }));
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 200, box.y + 200, {button: 'right'});
+  assert.strictEqual(await page.evaluate(() => window.menuRefused), true, 'no context menu');
+  const found = await waitFor('a second disc', async () => {
+    const now = discs(await pixels(scene));
+    return now.length === 2 && now;
+  });
+  const made = found.find((d) => Math.abs(d.x - 200) <= 1 && Math.abs(d.y - 200) <= 1);
+  assert.ok(made, JSON.stringify(found));
+  assert.ok(made.selected, 'the new disc is the selected one');
+  assert.ok(!found.find((d) => d !== made).selected, 'the first disc is no longer selected');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('"c" and Up change the panel\'s charge row, and the keys do not scroll the page', async () => {
+  // A window lower than the page, so that the page could scroll.
+  const {context, page, errors, panel} = await openPage(null, {width: 1200, height: 500});
+  // Panel rows: the baseline of row r at (1 - y_r) / 2 of the canvas's
+  // height, y_1 = 0.666 (x velocity) and y_4 = 0.166 (charge); the marker
+  // from x = 0, the value from x = 165 (clip 0.1).
+  const band = (baseline) => [Math.round(baseline) - 13, Math.round(baseline) + 3];
+  const velocityRow = band((1 - 0.666) / 2 * 200), chargeRow = band((1 - 0.166) / 2 * 200);
+  const lit = (image, [y0, y1], x0, x1) => {
+    for (let y = y0; y <= y1; ++y)
+      for (let x = x0; x <= x1; ++x) if (rgb(image, x, y)[0] > 128) return true;
+    return false;
+  };
+  const cell = (image, [y0, y1]) => {
+    const rows = [];
+    for (let y = y0; y <= y1; ++y)
+      rows.push(image.data.subarray((y * image.width + 165) * 4, (y * image.width + 224) * 4).toString('hex'));
+    return rows.join('\n');
+  };
+  const before = await pixels(panel);
+  assert.ok(lit(before, velocityRow, 0, 12) && !lit(before, chargeRow, 0, 12), 'the marker on velocity');
+  const zero = cell(before, chargeRow);
+
+  await page.keyboard.press('c');
+  await waitFor('the marker on the charge row', async () => {
+    const now = await pixels(panel);
+    return lit(now, chargeRow, 0, 12) && !lit(now, velocityRow, 0, 12);
+  });
+  await page.keyboard.press('ArrowUp');
+  await waitFor('another charge value', async () => cell(await pixels(panel), chargeRow) !== zero);
+  await page.keyboard.press('ArrowDown');
+  await waitFor('the charge value back at 0', async () => cell(await pixels(panel), chargeRow) === zero);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight + 100),
+            'the page could scroll');
+  const scrolled = await page.evaluate(() => window.scrollY);
+  for (const key of ['ArrowDown', ' ', 'ArrowDown', ' ']) await page.keyboard.press(key);
+  // The keys above went through the program and the frame that shows them
+  // is drawn; had they scrolled, the scroll would be there by now.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.strictEqual(await page.evaluate(() => window.scrollY), scrolled, 'arrows and space do not scroll');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a log recorded by the desktop program, opened or dropped, replays in the page to the desktop\'s digest', async (t) => {
+  const {context, page, errors} = await openPage();
+  await (await page.$('#open-log')).uploadFile(desktopLog);
+  await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
+  t.diagnostic(`desktop log replayed in the page: ${await text(page, '#digest')}`);
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.strictEqual(await text(page, '#message'), '');
+
+  // Dropped on the page, the same log replays again to the same digest.
+  await page.evaluate((bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'desktop_session.qwl'));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+  }, [...fs.readFileSync(desktopLog)]);
+  await waitFor('the digest cleared for the new replay', async () => (await text(page, '#digest')) === '');
+  await waitFor('the digest again', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a log recorded in the page replays on the desktop to the page\'s digest', async (t) => {
+  const {context, page, errors, scene} = await openPage();
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
+
+  await page.click('#record');
+  assert.match(await text(page, '#record'), /Stop recording/);
+  const box = await scene.boundingBox();
+  await page.mouse.move(box.x + 600, box.y + 300);
+  await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
+  for (const key of ['c', 'ArrowUp', 'e', 'ArrowDown', 'a', 'ArrowUp']) await page.keyboard.press(key);
+  await page.mouse.move(box.x + 500, box.y + 100);
+  // Ticks pass: the new disc falls.
+  await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
+  await page.click('#record');
+  const digest = await waitFor('the digest', () => text(page, '#digest'));
+  assert.match(digest, /^digest [0-9a-f]{16}$/);
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+
+  const replayed = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  t.diagnostic(`page recording: ${digest}; the desktop's headless replay: ${replayed.stdout.trim().replace(/\n/g, ', ')}`);
+  assert.strictEqual(replayed.status, 0, replayed.stderr);
+  assert.strictEqual(replayed.stdout.split('\n')[0], digest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a junk file shows the desktop\'s message and the page stays live', async () => {
+  const {context, page, errors, scene} = await openPage();
+  const dir = fs.mkdtempSync(path.join(scratch, 'junk-'));
+  fs.writeFileSync(path.join(dir, 'junk.qwl'), 'not a session log\n');
+  const desktop = spawnSync(program, ['--replay', 'junk.qwl', '--headless'], {cwd: dir, encoding: 'utf8'});
+  assert.strictEqual(desktop.status, 2);
+  assert.match(desktop.stderr, /^quarkwell: junk\.qwl: byte \d+: /);
+
+  await stopTheWorld(page);
+  await (await page.$('#open-log')).uploadFile(path.join(dir, 'junk.qwl'));
+  await waitFor('the message', async () => (await text(page, '#message')) !== '');
+  assert.strictEqual(await text(page, '#message'), desktop.stderr.trim());
+  assert.strictEqual(await text(page, '#digest'), '');
+  // Live: a right press still makes a disc where it is pressed.
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
+  await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
