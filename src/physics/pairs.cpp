@@ -54,6 +54,15 @@ bool clearly_apart(double dx, double dy, double r) {
 // a wide net costs less than casting it often; a floor for points.
 double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 
+// The sum of a sweep's eight partial sums (sums[k mod 8] holds slot k's
+// shares), for a sweep that began at slot `from`: the partial sums in the
+// order of their slots from `from` on, added in a fixed tree.
+double add_up_from(const double* sums, int from) {
+  double p[partial_sums];
+  for (int i = 0; i < partial_sums; ++i) p[i] = sums[(from + i) % partial_sums];
+  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+}
+
 // The fast loop's working set: the list as arrays, the charged particles'
 // own copies, the grid, and the vector unit that runs the kernels. Kept from
 // tick to tick so that a tick allocates nothing once they have grown.
