@@ -99,17 +99,20 @@ void overlap_grid::put(int at, int i) {
   entry_index_[at] = i;
 }
 
-void overlap_grid::build(const double* x, const double* y, const double* r, int n) {
-  x_ = x;
-  y_ = y;
-  r_ = r;
+void overlap_grid::build(const double* x, const double* y, const double* r, int first, int last) {
+  // Inside, particles are numbered from `first` on: first is 0.
+  first_ = first;
+  x_ = x + first;
+  y_ = y + first;
+  r_ = r + first;
+  const int n = last - first;
   n_ = n;
   live_from_ = 0;
   // Cells as wide as nearly every disc's diameter, and fewer cells than
   // particles, so a query looks at a few cells of a few particles.
   small_radius_ = 0;
   if (n > 0) {
-    scratch_.assign(r, r + n);
+    scratch_.assign(r_, r_ + n);
     const auto k = static_cast<std::size_t>(small_share * (n - 1));
     std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<long>(k), scratch_.end());
     small_radius_ = scratch_[k];
@@ -126,11 +129,12 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   found_.resize(static_cast<std::size_t>(n) + 1 + partial_sums);
   big_.clear();
   for (int i = 0; i < n; ++i)
-    if (r[i] > small_radius_) big_.push_back(i);
+    if (r_[i] > small_radius_) big_.push_back(i);
   file_all();
 }
 
-void overlap_grid::moved(int i) {
+void overlap_grid::moved(int particle) {
+  const int i = particle - first_;
   if (r_[i] > small_radius_) return;
   const int cell = cell_of(x_[i], y_[i]);
   if (cell >= 0 && cell == cell_[i]) {
@@ -142,14 +146,15 @@ void overlap_grid::moved(int i) {
   add(i, cell);
 }
 
-void overlap_grid::retire(int i) {
-  remove(i);
-  live_from_ = i + 1;
+void overlap_grid::retire(int particle) {
+  remove(particle - first_);
+  live_from_ = particle - first_ + 1;
 }
 
-void overlap_grid::gather(double px, double py, double reach, double margin, int first,
+void overlap_grid::gather(double px, double py, double reach, double margin, int from,
                           std::vector<int>& out) {
   if (std::isnan(px) || std::isnan(py)) return;
+  const int first = std::max(from - first_, 0);
   // The finds are first written down in any order, then put in index order
   // through a bit set, which costs less than sorting.
   int* found = found_.data();
@@ -183,7 +188,7 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
     for (std::uint64_t used = words_[s]; used != 0; used &= used - 1) {
       const std::size_t w = s * 64 + static_cast<std::size_t>(__builtin_ctzll(used));
       for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
-        out[at++] = static_cast<int>(w * 64) + __builtin_ctzll(word);
+        out[at++] = first_ + static_cast<int>(w * 64) + __builtin_ctzll(word);
       bits_[w] = 0;
     }
     words_[s] = 0;
