@@ -17,7 +17,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "common/geometry.h"
@@ -68,6 +67,13 @@ double add_up_from(const double* sums, int from) {
   double p[partial_sums];
   for (int i = 0; i < partial_sums; ++i) p[i] = sums[(from + i) % partial_sums];
   return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+}
+
+// Tells the processor that this thread is waiting in a loop.
+void pause() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_ia32_pause();
+#endif
 }
 
 // A charged particle's charge forces in progress: the partial sums of its
@@ -143,7 +149,7 @@ class pair_loop {
   // that its overhead (a query of each block's grid for every particle)
   // outweighs that; one block with one thread or a small world.
   void plan(int n) {
-    constexpr int blocks_per_thread = 8, smallest_block = 8;
+    constexpr int blocks_per_thread = 6, smallest_block = 8;
     int count = 1;
     if (threads_ > 1 && n >= pool_from_)
       count = std::max(1, std::min(blocks_per_thread * threads_, n / smallest_block));
@@ -235,20 +241,18 @@ class pair_loop {
     }
   }
 
-  // Waits until row r has finished column block c: a few yields first, as
-  // a tile takes little time, then asleep.
+  // Waits until row r has finished column block c: spinning a little first,
+  // as a tile takes little time, then asleep.
   void wait_until_finished(int r, int c) {
     const std::atomic<int>& done = finished_[r];
-    for (int round = 0; done.load(std::memory_order_acquire) <= c; ++round) {
-      if (round < 64) {
-        std::this_thread::yield();
-        continue;
-      }
-      std::unique_lock<std::mutex> lock(wait_mutex_);
-      ++waiting_;
-      wake_.wait(lock, [&] { return done.load() > c; });
-      --waiting_;
+    for (int spin = 0; spin < 2000; ++spin) {
+      if (done.load(std::memory_order_acquire) > c) return;
+      pause();
     }
+    std::unique_lock<std::mutex> lock(wait_mutex_);
+    ++waiting_;
+    wake_.wait(lock, [&] { return done.load() > c; });
+    --waiting_;
   }
 
   double& vel_x(int i) { return slot_[i] >= 0 ? cvxs_[slot_[i]] : vxs_[i]; }
