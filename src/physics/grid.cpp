@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 // The grid covers the world square; centres outside it are filed in the
@@ -16,6 +17,9 @@ constexpr double small_share = 0.99;
 // Particles per cell at least, on average: fewer, larger cells keep a query's
 // cells in fewer cache lines.
 constexpr double cell_load = 2;
+// Up to this many finds of a query are sorted directly; more go through the
+// bit set.
+constexpr int few = 16;
 
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
@@ -155,8 +159,8 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
                           std::vector<int>& out) {
   if (std::isnan(px) || std::isnan(py)) return;
   const int first = std::max(from - first_, 0);
-  // The finds are first written down in any order, then put in index order
-  // through a bit set, which costs less than sorting.
+  // The finds are first written down in any order, then put in index order:
+  // a few by sorting, many through a bit set, which then costs less.
   int* found = found_.data();
   int count = 0;
   // A small particle that overlaps lies with its centre in this box, and
@@ -174,6 +178,15 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
     count += within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin);
   }
   if (count == 0) return;
+  std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(count));
+  if (count <= few) {
+    // A few finds, the usual case in a small block: sorted in place.
+    for (int k = 1; k < count; ++k)
+      for (int j = k; j > 0 && found[j - 1] > found[j]; --j) std::swap(found[j - 1], found[j]);
+    for (int k = 0; k < count; ++k) out[at++] = first_ + found[k];
+    return;
+  }
 
   // A second level of bits marks the words in use, so that reading the set
   // back costs as much as the finds, not as the span of their indices.
@@ -182,8 +195,6 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
     bits_[j >> 6] |= std::uint64_t{1} << (j & 63);
     words_[j >> 12] |= std::uint64_t{1} << ((j >> 6) & 63);
   }
-  std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(count));
   for (std::size_t s = 0; s < words_.size(); ++s) {
     for (std::uint64_t used = words_[s]; used != 0; used &= used - 1) {
       const std::size_t w = s * 64 + static_cast<std::size_t>(__builtin_ctzll(used));

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/geometry.h"
@@ -114,6 +115,12 @@ class pair_loop {
   int use_threads(int count, int pool_from) {
     threads_ = threads_available ? std::clamp(count, 1, max_threads) : 1;
     pool_from_ = pool_from;
+    // With more threads than the processor runs at once, a waiting thread
+    // may hold the core that the one it waits for needs: it sleeps at once,
+    // and the blocks are as many as for the threads that run at once.
+    const int at_once = static_cast<int>(std::thread::hardware_concurrency());
+    spins_ = threads_ <= at_once ? 2000 : 0;
+    busy_threads_ = at_once > 0 ? std::min(threads_, at_once) : threads_;
     return threads_;
   }
 
@@ -147,24 +154,20 @@ class pair_loop {
 
   // Enough blocks that the wavefront keeps every thread busy, none so small
   // that its overhead (a query of each block's grid for every particle)
-  // outweighs that; one block with one thread or a small world.
+  // outweighs that; one block with one thread or a small world. Their
+  // bounds are set as the list is loaded.
   void plan(int n) {
     constexpr int blocks_per_thread = 6, smallest_block = 8;
     int count = 1;
     if (threads_ > 1 && n >= pool_from_)
-      count = std::max(1, std::min(blocks_per_thread * threads_, n / smallest_block));
+      count = std::max(1, std::min(blocks_per_thread * busy_threads_, n / smallest_block));
     if (static_cast<int>(blocks_.size()) != count) {
       blocks_.resize(static_cast<std::size_t>(count));
       for (block& b : blocks_) b.grid.use_scan(kernels_->scan);
       finished_ = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(count));
     }
-    for (int i = 0; i < count; ++i) {
-      blocks_[i].begin = static_cast<int>(static_cast<long>(n) * i / count);
-      blocks_[i].end = static_cast<int>(static_cast<long>(n) * (i + 1) / count);
-      finished_[i].store(i);
-    }
+    for (int i = 0; i < count; ++i) finished_[i].store(i);
     scratch_.resize(static_cast<std::size_t>(threads_));
-    for (block& b : blocks_) b.stretches.resize(static_cast<std::size_t>(b.end - b.begin + 4));
   }
 
   // Every tile of row block r, in order, each once row r - 1 has finished
@@ -245,7 +248,7 @@ class pair_loop {
   // as a tile takes little time, then asleep.
   void wait_until_finished(int r, int c) {
     const std::atomic<int>& done = finished_[r];
-    for (int spin = 0; spin < 2000; ++spin) {
+    for (int spin = 0; spin < spins_; ++spin) {
       if (done.load(std::memory_order_acquire) > c) return;
       pause();
     }
@@ -258,43 +261,66 @@ class pair_loop {
   double& vel_x(int i) { return slot_[i] >= 0 ? cvxs_[slot_[i]] : vxs_[i]; }
   double& vel_y(int i) { return slot_[i] >= 0 ? cvys_[slot_[i]] : vys_[i]; }
 
-  // The list into the arrays, block by block. Between the blocks' charged
-  // slots lies a gap that no sweep reads: a thread sweeping to the end of
-  // its block would otherwise have the processor fetch ahead the cache lines
-  // that another thread is writing at the start of the next.
+  // The list into the arrays, block by block. A block ends near an equal
+  // share of the list, where the charged slots so far fill whole chunks of
+  // eight if that comes soon, so that a sweep's chunks do not straddle two
+  // blocks. Between the blocks' charged slots lies a gap that no sweep reads:
+  // a thread sweeping to the end of its block would otherwise have the
+  // processor fetch ahead the cache lines that another thread is writing at
+  // the start of the next.
   void load(const std::list<particle>& ps) {
-    constexpr int gap = 64;  // slots, a multiple of eight
+    constexpr int gap = 64;            // slots, a multiple of eight
+    constexpr int stretch_limit = 64;  // particles a block may run on to end on a whole chunk
+    const int n = static_cast<int>(ps.size());
+    const int count = static_cast<int>(blocks_.size());
     for (auto* v : {&xs_, &ys_, &vxs_, &vys_, &radii_, &elacities_, &charges_}) v->clear();
     for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->clear();
     slot_.clear();
     charged_from_.resize(ps.size());
-    auto in = ps.begin();
-    for (block& b : blocks_) {
-      if (&b != &blocks_[0])
+    int b = 0;
+    blocks_[0].begin = 0;
+    blocks_[0].slot_begin = 0;
+    int i = 0;
+    for (const particle& p : ps) {
+      const int share = static_cast<int>(static_cast<long>(n) * (b + 1) / count);
+      if (b + 1 < count && i >= share &&
+          (cxs_.size() % partial_sums == 0 || i >= share + stretch_limit)) {
+        blocks_[b].end = i;
+        blocks_[b].slot_end = static_cast<int>(cxs_.size());
         for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->resize(v->size() + gap, 0.0);
-      b.slot_begin = static_cast<int>(cxs_.size());
-      for (int i = b.begin; i < b.end; ++i, ++in) {
-        const particle& p = *in;
-        charged_from_[i] = static_cast<int>(cxs_.size());
-        // A charge of 0 gives a force of exactly 0 with any partner.
-        slot_.push_back(p.charge != 0 ? static_cast<int>(cxs_.size()) : -1);
-        if (p.charge != 0) {
-          cxs_.push_back(p.x);
-          cys_.push_back(p.y);
-          cqs_.push_back(p.charge);
-          cvxs_.push_back(p.vel_x);
-          cvys_.push_back(p.vel_y);
-        }
-        xs_.push_back(p.x);
-        ys_.push_back(p.y);
-        vxs_.push_back(p.vel_x);
-        vys_.push_back(p.vel_y);
-        radii_.push_back(p.radius());
-        elacities_.push_back(p.elacity);
-        charges_.push_back(p.charge);
+        ++b;
+        blocks_[b].begin = i;
+        blocks_[b].slot_begin = static_cast<int>(cxs_.size());
       }
-      b.slot_end = static_cast<int>(cxs_.size());
+      charged_from_[i] = static_cast<int>(cxs_.size());
+      // A charge of 0 gives a force of exactly 0 with any partner.
+      slot_.push_back(p.charge != 0 ? static_cast<int>(cxs_.size()) : -1);
+      if (p.charge != 0) {
+        cxs_.push_back(p.x);
+        cys_.push_back(p.y);
+        cqs_.push_back(p.charge);
+        cvxs_.push_back(p.vel_x);
+        cvys_.push_back(p.vel_y);
+      }
+      xs_.push_back(p.x);
+      ys_.push_back(p.y);
+      vxs_.push_back(p.vel_x);
+      vys_.push_back(p.vel_y);
+      radii_.push_back(p.radius());
+      elacities_.push_back(p.elacity);
+      charges_.push_back(p.charge);
+      ++i;
     }
+    // Blocks that the list ran out before are empty.
+    for (; b < count; ++b) {
+      blocks_[b].end = n;
+      blocks_[b].slot_end = static_cast<int>(cxs_.size());
+      if (b + 1 < count) {
+        blocks_[b + 1].begin = n;
+        blocks_[b + 1].slot_begin = static_cast<int>(cxs_.size());
+      }
+    }
+    for (block& k : blocks_) k.stretches.resize(static_cast<std::size_t>(k.end - k.begin + 4));
   }
 
   void store(std::list<particle>& ps) {
@@ -399,6 +425,8 @@ class pair_loop {
 
   int threads_ = 1;
   int pool_from_ = 0;
+  int spins_ = 0;         // times a waiting thread looks again before it sleeps
+  int busy_threads_ = 1;  // of threads_, those the processor runs at once
   std::unique_ptr<worker_pool> pool_;
   // Each thread's candidates, a cache line of its own, as they change with
   // every query.
