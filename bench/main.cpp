@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "(plain: the straightforward tick, from the same start; skipped where its runs\n"
-      " would take minutes)\n");
+      "(tick: the program's tick on %d thread%s; plain: the straightforward tick, from\n"
+      " the same start, on one; skipped where its runs would take minutes)\n",
+      threads, threads == 1 ? "" : "s");
 
   frame_table(quick ? std::vector<int>{250, 1000} : std::vector<int>{250, 1000, 2500, 4000, 16000},
               quick);
