@@ -55,6 +55,7 @@ class overlap_grid {
   std::vector<double> entry_x_, entry_y_;  // the cells' entries, cell after cell
   std::vector<int> entry_index_;
   scan_fn scan_;
+  int extra_room_ = 0;      // places in every cell beyond a share of its count
   std::vector<int> start_;  // first entry of each cell; one more at the end
   std::vector<int> count_;  // entries in use in each cell
   // Per particle: its cell, or -1 when it is kept in no cell (a big one, or
