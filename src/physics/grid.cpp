@@ -21,6 +21,14 @@ constexpr double cell_load = 2;
 // bit set.
 constexpr int few = 16;
 
+// Fetches every cache line of v, without waiting for them.
+template <class T>
+void prefetch_all(const std::vector<T>& v) {
+  const char* p = reinterpret_cast<const char*>(v.data());
+  const std::size_t bytes = v.size() * sizeof(T);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
 bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < reach * reach; }
@@ -29,6 +37,11 @@ bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < rea
 overlap_grid::overlap_grid() : scan_(kernels_for(vector_unit::widest)->scan) {}
 
 void overlap_grid::use_scan(scan_fn scan) { scan_ = scan; }
+
+void overlap_grid::prefetch() const {
+  for (const auto* v : {&entry_x_, &entry_y_}) prefetch_all(*v);
+  for (const auto* v : {&entry_index_, &start_, &count_, &cell_, &place_}) prefetch_all(*v);
+}
 
 int overlap_grid::column(double v) const {
   // Clamped in floating point first, so that infinities and huge values never

@@ -29,6 +29,9 @@ class overlap_grid {
   // Makes gather scan the cells with `scan`, a vector unit's; every unit
   // finds the same particles.
   void use_scan(scan_fn scan);
+  // Asks the processor to fetch the cells into its caches, all at once, as
+  // when another thread has been using the grid.
+  void prefetch() const;
 
  private:
   // Cells hold the particles' centres, kept up to date, and indices, as
