@@ -61,6 +61,7 @@ constexpr struct {
 } units[] = {{"widest", vector_unit::widest},
              {"avx512", vector_unit::avx512},
              {"avx2", vector_unit::avx2},
+             {"simd128", vector_unit::simd128},
              {"plain", vector_unit::plain}};
 
 // Ticks per run at each count: a run of some tenths of a second.
@@ -96,17 +97,19 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit) {
 // One line per scene and vector unit: "digest <scene> <particles> <ticks>
 // <unit> <hex>". False if a scene's digests differ between the units.
 bool digest_lines() {
+  std::vector<vector_unit> present = available_units();
+  std::reverse(present.begin(), present.end());  // the widest first
   const int count = 1500, ticks = 500;
   bool agree = true;
   for (scene_kind kind :
        {scene_kind::pile, scene_kind::gas, scene_kind::mixed, scene_kind::clusters}) {
     bool first = true;
     std::uint64_t want = 0;
-    for (const auto& unit : units) {
-      if (unit.kind == vector_unit::widest || !use_vector_unit(unit.kind)) continue;
+    for (vector_unit unit : present) {
+      use_vector_unit(unit);
       const std::uint64_t digest = scene_digest(kind, count, ticks);
-      std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks, unit.name,
-                  digest_hex(digest).c_str());
+      std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks,
+                  kernels_for(unit)->name, digest_hex(digest).c_str());
       std::fflush(stdout);
       if (!first && digest != want) agree = false;
       if (first) want = digest;

@@ -1,5 +1,10 @@
 #include "common/cpu.h"
 
+// Where the compiler can ask the processor; elsewhere no wide unit is built.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUARKWELL_X86_VECTORS 1
+#endif
+
 bool cpu_has_avx512() {
 #ifdef QUARKWELL_X86_VECTORS
   __builtin_cpu_init();  // this may run before the constructors that would do it

@@ -4,12 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/cpu.h"
-
-#ifdef QUARKWELL_X86_VECTORS
-#include <immintrin.h>
-#endif
-
 namespace {
 // The grid covers the world square; centres outside it are filed in the
 // nearest border cell, which keeps every query correct, only slower there.
@@ -26,59 +20,11 @@ constexpr double cell_load = 2;
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
 bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < reach * reach; }
-
-// The finds are written down without a branch to mispredict: every entry is
-// written, and the count moves on past the ones that are found.
-int scan_plain(const double* ex, const double* ey, const int* index, int from, int to, double px,
-               double py, double reach, int first, int* found, int count) {
-  for (int k = from; k < to; ++k) {
-    found[count] = index[k];
-    count += (index[k] >= first) & within(ex[k] - px, ey[k] - py, reach);
-  }
-  return count;
-}
-
-#ifdef QUARKWELL_X86_VECTORS
-// The same, eight entries at a time: the finds of eight are packed into
-// place with one compressing store.
-__attribute__((target("avx512f,avx512vl"))) int scan_avx512(const double* ex, const double* ey,
-                                                            const int* index, int from, int to,
-                                                            double px, double py, double reach,
-                                                            int first, int* found, int count) {
-  const __m512d qx = _mm512_set1_pd(px), qy = _mm512_set1_pd(py);
-  const __m512d reach2 = _mm512_set1_pd(reach * reach);
-  const __m256i lowest = _mm256_set1_epi32(first);
-  for (int k = from; k < to; k += 8) {
-    const __mmask8 lanes = to - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (to - k)) - 1);
-    const __m512d dx = _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, ex + k), qx);
-    const __m512d dy = _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, ey + k), qy);
-    const __m512d d2 = _mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy));
-    const __m256i ids = _mm256_maskz_loadu_epi32(lanes, index + k);
-    const __mmask8 hit = _mm512_mask_cmp_pd_mask(lanes, d2, reach2, _CMP_LT_OQ) &
-                         _mm256_cmp_epi32_mask(ids, lowest, _MM_CMPINT_NLT);
-    _mm256_mask_compressstoreu_epi32(found + count, hit, ids);
-    count += __builtin_popcount(hit);
-  }
-  return count;
-}
-#endif
 }  // namespace
 
-overlap_grid::overlap_grid() { use_wide_scan(cpu_has_avx512()); }
+overlap_grid::overlap_grid() : scan_(kernels_for(vector_unit::widest)->scan) {}
 
-bool overlap_grid::use_wide_scan(bool wide) {
-  if (!wide) {
-    scan_ = scan_plain;
-    return true;
-  }
-#ifdef QUARKWELL_X86_VECTORS
-  if (cpu_has_avx512()) {
-    scan_ = scan_avx512;
-    return true;
-  }
-#endif
-  return false;
-}
+void overlap_grid::use_scan(scan_fn scan) { scan_ = scan; }
 
 int overlap_grid::column(double v) const {
   // Clamped in floating point first, so that infinities and huge values never
@@ -177,7 +123,7 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   place_.resize(n);
   bits_.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
   words_.assign(bits_.size() / 64 + 1, 0);
-  found_.resize(static_cast<std::size_t>(n) + 1);
+  found_.resize(static_cast<std::size_t>(n) + 1 + partial_sums);
   big_.clear();
   for (int i = 0; i < n; ++i)
     if (r[i] > small_radius_) big_.push_back(i);

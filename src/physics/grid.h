@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "physics/vector_units.h"
+
 class overlap_grid {
  public:
   overlap_grid();
@@ -23,10 +25,9 @@ class overlap_grid {
   // `reach` around (px, py): every one that overlaps it, and some more.
   // Particles whose centre is not a number are never found.
   void gather(double px, double py, double reach, double margin, int first, std::vector<int>& out);
-  // Makes gather scan the cells eight entries at a time with AVX-512 (true)
-  // or one at a time (false); false, and no change, if the processor or the
-  // build lacks AVX-512. Both find the same particles.
-  bool use_wide_scan(bool wide);
+  // Makes gather scan the cells with `scan`, a vector unit's; every unit
+  // finds the same particles.
+  void use_scan(scan_fn scan);
 
  private:
   // Cells hold the particles' centres, kept up to date, and indices, as
@@ -49,11 +50,6 @@ class overlap_grid {
   double small_radius_ = 0;                // largest radius of a particle kept in the cells
   std::vector<double> entry_x_, entry_y_;  // the cells' entries, cell after cell
   std::vector<int> entry_index_;
-  // Appends the entries from..to - 1 whose index is at least `first` and
-  // whose centre lies within `reach` of (px, py) to found; returns the new
-  // count of found.
-  using scan_fn = int (*)(const double* ex, const double* ey, const int* index, int from, int to,
-                          double px, double py, double reach, int first, int* found, int count);
   scan_fn scan_;
   std::vector<int> start_;  // first entry of each cell; one more at the end
   std::vector<int> count_;  // entries in use in each cell
@@ -62,7 +58,8 @@ class overlap_grid {
   std::vector<int> cell_, place_;
   std::vector<int> big_;  // particles too big for the cells, ascending
   std::vector<double> scratch_;
-  std::vector<int> found_;            // a query's finds, in any order
+  // A query's finds, in any order, with room for a scan's overrun.
+  std::vector<int> found_;
   std::vector<std::uint64_t> bits_;   // one per particle, all clear between queries
   std::vector<std::uint64_t> words_;  // one per word of bits_, likewise
 };

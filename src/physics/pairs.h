@@ -9,6 +9,7 @@
 #include <list>
 
 #include "physics/particle.h"
+#include "physics/vector_units.h"
 
 // The pair loop written out plainly: the reference every faster pair loop
 // is checked against.
@@ -30,13 +31,7 @@ void interact_pairs(std::list<particle>& ps);
 constexpr double older_tie_x = -1;
 constexpr double newer_tie_x = 1;
 
-// Choice of the vector instructions inside the fast pair loop: those of its
-// charge sweep and of the grid's scan of its cells (AVX-512 only; the AVX2
-// and plain choices scan one entry at a time). The loop uses the widest the
-// processor offers; the narrower ones give the same result bit for bit and
-// are chosen only to check that on such a processor.
-enum class vector_unit { widest, avx512, avx2, plain };
-
-// Makes the fast pair loop use `kind` from now on; false, and no change, if
-// the processor (or the build) does not have it.
+// Makes the fast pair loop's charge sweep and grid scan use the vector unit
+// `kind` from now on (the widest until then); false, and no change, if the
+// processor or the build does not have it.
 bool use_vector_unit(vector_unit kind);

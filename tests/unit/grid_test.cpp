@@ -52,9 +52,10 @@ void expect_finds(overlap_grid& grid, const cloud& c, double px, double py, doub
 }  // namespace
 
 TEST(overlap_grid, finds_every_overlap_in_index_order) {
-  for (bool wide : {false, true}) {
+  for (vector_unit unit : available_units()) {
     overlap_grid grid;
-    if (!grid.use_wide_scan(wide)) continue;  // no AVX-512 here
+    grid.use_scan(kernels_for(unit)->scan);
+    SCOPED_TRACE(kernels_for(unit)->name);
     std::mt19937_64 g(7);
     const int n = 20000;
     cloud c = make_cloud(g, n);

@@ -61,9 +61,10 @@ double random_charge(std::mt19937_64& g) { return uniform(g, -0.01, 0.01); }
 // particle (so a particle moves past its margin and its candidates are
 // gathered again), charged and uncharged mixes, the walls and beyond,
 // discs that just touch or overlap by a hair, pairs that keep their distance,
-// coincident centres, masses of 0 and below, distances too small to square,
-// discs bigger than the grid's cells, positions that are not finite, and the
-// smallest lists.
+// coincident centres (also moving together), masses of 0 and below,
+// distances too small to square, charges whose product is too big for the
+// vector formula, discs bigger than the grid's cells, positions that are not
+// finite, and the smallest lists.
 struct scene {
   const char* name;
   void (*make)(std::mt19937_64&);
@@ -156,6 +157,17 @@ const scene scenes[] = {
          for (int c = 0; c < copies; ++c) random_at(g, x, y, 0.003, c == 1 ? random_charge(g) : 0);
        }
      }},
+    {"coincident centres moving together, unequal masses",
+     [](std::mt19937_64& g) {
+       // Not separating (the distance stays 0), so they collide; with
+       // unequal masses the kick depends on which way each goes.
+       for (int i = 0; i < 12; ++i) {
+         const double x = uniform(g, -0.9, 0.9), y = uniform(g, -0.9, 0.9);
+         const double vx = uniform(g, -0.02, 0.02), vy = uniform(g, -0.02, 0.02);
+         put(x, y, vx, vy, 0.001, 0, uniform(g, 0.5, 1));
+         put(x, y, vx, vy, 0.004, i % 3 ? 0 : random_charge(g), uniform(g, 0.5, 1));
+       }
+     }},
     {"nearly coincident centres",
      [](std::mt19937_64& g) {
        // Offsets whose squares are subnormal or 0, near the origin where
@@ -201,6 +213,18 @@ const scene scenes[] = {
        random_at(g, 0.6, 1e-160, 0, 0.01);
        for (int i = 0; i < 6; ++i)
          random_at(g, uniform(g, -0.9, 0.9), uniform(g, 0.5, 0.9), 0.002, random_charge(g));
+     }},
+    {"charges whose product is huge",
+     [](std::mt19937_64& g) {
+       // Like charges of 2^500 at 5 * 2^-12 apart (off the axes, where the
+       // reference's angles are exact enough): the force, 2^1024 / 25, is
+       // finite, while q / (d² d) would not be; among charged points enough
+       // for the vector loops.
+       const double x = uniform(g, -0.9, 0.9), y = uniform(g, -0.9, 0.9);
+       random_at(g, x, y, 0, 0x1p500);
+       random_at(g, x + 3 * 0x1p-12, y + 4 * 0x1p-12, 0, 0x1p500);
+       for (int i = 0; i < 10; ++i)
+         random_at(g, uniform(g, -0.9, 0.9), uniform(g, -0.9, 0.9), 0, random_charge(g));
      }},
     {"huge discs among small ones",
      [](std::mt19937_64& g) {
@@ -280,44 +304,35 @@ class pair_loop_equivalence : public world {
   }
 };
 
-// Every choice of vector instructions this processor has, the widest last so
-// that the other tests find it chosen again.
+// Every vector unit this processor has, then the widest again, so that the
+// other tests find it chosen.
 TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } units[] = {{"plain", vector_unit::plain},
-               {"avx2", vector_unit::avx2},
-               {"avx512", vector_unit::avx512},
-               {"widest", vector_unit::widest}};
-  for (const auto& unit : units) {
-    if (!use_vector_unit(unit.kind)) continue;
+  std::vector<vector_unit> units = available_units();
+  units.push_back(vector_unit::widest);
+  for (vector_unit unit : units) {
+    ASSERT_TRUE(use_vector_unit(unit));
     for_each_scene([&](const std::string& what) {
       const std::vector<particle> want = run([] { interact_pairs_reference(particles); });
       const std::vector<particle> got = run([] { interact_pairs(particles); });
-      expect_same(want, got, what + ", vector unit " + unit.name);
+      expect_same(want, got, what + ", vector unit " + kernels_for(unit)->name);
     });
   }
 }
 
-// Every vector unit gives the same bits as the plain code (so -0.0 and 0.0
+// Every vector unit gives the same bits as the plain one (so -0.0 and 0.0
 // differ here), particle by particle.
 TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } wide[] = {{"avx2", vector_unit::avx2}, {"avx512", vector_unit::avx512}};
-  for (const auto& unit : wide) {
-    if (!use_vector_unit(unit.kind)) continue;
+  for (vector_unit unit : available_units()) {
+    if (unit == vector_unit::plain) continue;
     for_each_scene([&](const std::string& what) {
       use_vector_unit(vector_unit::plain);
       const std::vector<particle> want = run([] { interact_pairs(particles); });
-      use_vector_unit(unit.kind);
+      use_vector_unit(unit);
       const std::vector<particle> got = run([] { interact_pairs(particles); });
       ASSERT_EQ(want.size(), got.size());
       for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
-            << what << ", vector unit " << unit.name << ": particle " << i << ", "
+            << what << ", vector unit " << kernels_for(unit)->name << ": particle " << i << ", "
             << same_particle(want[i], got[i]).message();
     });
   }

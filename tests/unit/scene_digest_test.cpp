@@ -33,20 +33,12 @@ TEST_F(scene_digests, every_vector_unit_gives_the_stored_digests) {
       {scene_kind::mixed, 300, 300, 0x0fda3d4419fc02a8},
       {scene_kind::clusters, 300, 300, 0x05470e46f53123cd},
   };
-  const struct {
-    const char* name;
-    vector_unit kind;
-  } units[] = {
-      {"plain", vector_unit::plain}, {"avx2", vector_unit::avx2}, {"avx512", vector_unit::avx512}};
-  int tried = 0;
-  for (const auto& unit : units) {
-    if (!use_vector_unit(unit.kind)) continue;
-    ++tried;
+  for (vector_unit unit : available_units()) {
+    ASSERT_TRUE(use_vector_unit(unit));
     for (const auto& c : cases)
       EXPECT_EQ(digest_hex(scene_digest(c.kind, c.count, c.ticks)), digest_hex(c.digest))
           << scene_name(c.kind) << ", " << c.count << " particles, " << c.ticks
-          << " ticks, vector unit " << unit.name;
+          << " ticks, vector unit " << kernels_for(unit)->name;
   }
-  EXPECT_GE(tried, 1);
 }
 }  // namespace
