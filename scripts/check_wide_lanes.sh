@@ -13,7 +13,10 @@ checked=0
 for object in "$@"; do
   case $(basename "$object") in lanes_avx*) ;; *) continue ;; esac
   checked=$((checked + 1))
-  shared=$("$nm" -C --defined-only "$object" | awk '$2 !~ /^[tbdrs]$/' | grep -v ' [a-z0-9]*_kernels()$' || true)
+  # DW.ref.__gxx_personality_v0, which some builds (the sanitizers') put in
+  # every object, is the exception tables' pointer to the runtime, not code.
+  shared=$("$nm" -C --defined-only "$object" | awk '$2 !~ /^[tbdrs]$/ && $3 !~ /^DW\.ref\./' |
+    grep -v ' [a-z0-9]*_kernels()$' || true)
   if [ -n "$shared" ]; then
     echo "$object: defines more than its unit's table with external linkage:" >&2
     echo "$shared" >&2
