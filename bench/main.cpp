@@ -7,8 +7,14 @@
 //   quarkwell-bench --quick    a few seconds: smaller counts, one short run
 //   quarkwell-bench --frames   the frame table only
 //   quarkwell-bench --digest   the digest of each fixed scene after 500 ticks,
-//                              once with each vector unit the processor
-//                              offers; exits 1 if they disagree. No display.
+//                              with each vector unit the processor offers
+//                              and on 1, 2, 3, 4 and 7 threads; exits 1 if
+//                              they disagree. No display.
+//   quarkwell-bench --threads  the tick on one thread and on the program's
+//                              count (QUARKWELL_THREADS, or the processor's),
+//                              the two alternating, for gas, pile and mixed
+//                              at 4000 and 16000 particles: lines
+//                              "threads SCENE PARTICLES COUNT MS".
 //   quarkwell-bench --tick SCENE COUNT [UNIT]
 //                              one line, "SCENE COUNT UNIT MS": the program's
 //                              tick alone, with the vector unit UNIT (widest,
@@ -38,19 +44,24 @@ struct plan {
   int reference_ticks;  // ticks per run of the straightforward tick; 0 skips it
 };
 
+// Milliseconds per tick of one run of `ticks` ticks from `start`.
+double ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& start, int ticks) {
+  particles = start;
+  cur_particle = &particles.back();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int t = 0; t < ticks; ++t) run_tick(width, height);
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(t1 - t0).count() / ticks;
+}
+
 // Best milliseconds per tick over `runs` runs of `ticks` ticks, each run
 // starting from `start`; one more run before them warms caches and buffers.
 double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& start, int ticks,
                         int runs) {
   double best = 1e300;
   for (int r = 0; r <= runs; ++r) {
-    particles = start;
-    cur_particle = &particles.back();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int t = 0; t < ticks; ++t) run_tick(width, height);
-    const auto t1 = std::chrono::steady_clock::now();
-    if (r > 0)
-      best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / ticks);
+    const double ms = ms_per_tick(run_tick, start, ticks);
+    if (r > 0) best = std::min(best, ms);
   }
   return best;
 }
@@ -94,8 +105,9 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit) {
   return 0;
 }
 
-// One line per scene and vector unit: "digest <scene> <particles> <ticks>
-// <unit> <hex>". False if a scene's digests differ between the units.
+// One line per scene, vector unit and count of threads: "digest <scene>
+// <particles> <ticks> <unit> <threads> <hex>". False if a scene's digests
+// differ.
 bool digest_lines() {
   std::vector<vector_unit> present = available_units();
   std::reverse(present.begin(), present.end());  // the widest first
@@ -107,18 +119,47 @@ bool digest_lines() {
     std::uint64_t want = 0;
     for (vector_unit unit : present) {
       use_vector_unit(unit);
-      const std::uint64_t digest = scene_digest(kind, count, ticks);
-      std::printf("digest %s %d %d %s %s\n", scene_name(kind), count, ticks,
-                  kernels_for(unit)->name, digest_hex(digest).c_str());
-      std::fflush(stdout);
-      if (!first && digest != want) agree = false;
-      if (first) want = digest;
-      first = false;
+      for (int threads : {1, 2, 3, 4, 7}) {
+        if (use_pair_threads(threads) != threads) continue;  // a build without threads
+        const std::uint64_t digest = scene_digest(kind, count, ticks);
+        std::printf("digest %s %d %d %s %d %s\n", scene_name(kind), count, ticks,
+                    kernels_for(unit)->name, threads, digest_hex(digest).c_str());
+        std::fflush(stdout);
+        if (!first && digest != want) agree = false;
+        if (first) want = digest;
+        first = false;
+      }
     }
   }
   use_vector_unit(vector_unit::widest);
-  if (!agree) std::printf("the vector units disagree\n");
+  use_pair_threads(1);
+  if (!agree) std::printf("the vector units or thread counts disagree\n");
   return agree;
+}
+
+// --threads: one thread against the program's count, run after run in turn
+// from the same start, keeping each count's best.
+void thread_lines(int program_count) {
+  std::vector<int> counts{1};
+  if (program_count > 1) counts.push_back(program_count);
+  constexpr int runs = 5;
+  for (scene_kind kind : {scene_kind::gas, scene_kind::pile, scene_kind::mixed}) {
+    for (int count : {4000, 16000}) {
+      make_scene(kind, count);
+      const std::list<particle> start = particles;
+      std::vector<double> best(counts.size(), 1e300);
+      for (int r = 0; r <= runs; ++r)
+        for (std::size_t c = 0; c < counts.size(); ++c) {
+          use_pair_threads(counts[c]);
+          const double ms = ms_per_tick(tick, start, ticks_per_run(count));
+          if (r > 0) best[c] = std::min(best[c], ms);
+        }
+      for (std::size_t c = 0; c < counts.size(); ++c)
+        std::printf("threads %s %d %d %.3f\n", scene_name(kind), count, counts[c], best[c]);
+      std::fflush(stdout);
+    }
+  }
+  use_pair_threads(program_count);
 }
 }  // namespace
 
@@ -126,6 +167,11 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const bool frames_only = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
   if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) return digest_lines() ? 0 : 1;
+  const int threads = use_pair_threads_from_environment();
+  if (argc > 1 && std::strcmp(argv[1], "--threads") == 0) {
+    thread_lines(threads);
+    return 0;
+  }
   if (argc > 3 && std::strcmp(argv[1], "--tick") == 0)
     return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest");
   const std::vector<plan> plans =
@@ -162,8 +208,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "(plain: the straightforward tick, from the same start; skipped where its runs\n"
-      " would take minutes)\n");
+      "(tick: the program's tick on %d thread%s; plain: the straightforward tick, from\n"
+      " the same start, on one; skipped where its runs would take minutes)\n",
+      threads, threads == 1 ? "" : "s");
 
   frame_table(quick ? std::vector<int>{250, 1000} : std::vector<int>{250, 1000, 2500, 4000, 16000},
               quick);

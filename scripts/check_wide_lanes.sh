@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the files built for wide vector instructions share no code with
 # the rest of the program: apart from its unit's table, every function in
-# them has internal linkage. An inline function defined there with external
+# them has internal linkage (data, like the sanitizers' references, is no
+# instruction and may be shared). An inline function defined there with external
 # linkage could be the copy the linker keeps for every caller, and would then
 # run wide instructions on a processor without them.
 #   scripts/check_wide_lanes.sh NM OBJECT...   (the objects of the lane files)
@@ -13,10 +14,7 @@ checked=0
 for object in "$@"; do
   case $(basename "$object") in lanes_avx*) ;; *) continue ;; esac
   checked=$((checked + 1))
-  # DW.ref.__gxx_personality_v0, which some builds (the sanitizers') put in
-  # every object, is the exception tables' pointer to the runtime, not code.
-  shared=$("$nm" -C --defined-only "$object" | awk '$2 !~ /^[tbdrs]$/ && $3 !~ /^DW\.ref\./' |
-    grep -v ' [a-z0-9]*_kernels()$' || true)
+  shared=$("$nm" -C --defined-only "$object" | awk '$2 ~ /^[TWiu]$/' | grep -v ' [a-z0-9]*_kernels()$' || true)
   if [ -n "$shared" ]; then
     echo "$object: defines more than its unit's table with external linkage:" >&2
     echo "$shared" >&2

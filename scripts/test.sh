@@ -6,7 +6,8 @@
 # tests (stored digests among them) under node and the page in headless
 # Chromium; the unit tests and the program's command-line,
 # start-up, input and session recording end-to-end tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then a short fuzzing run
+# AddressSanitizer and UndefinedBehaviorSanitizer; the unit tests under
+# ThreadSanitizer (the pair loop's threads); then a short fuzzing run
 # of the input events and of the session log's reader. Exits non-zero if any
 # fails.
 set -euo pipefail
@@ -49,6 +50,11 @@ dri=$(find /usr/lib -name swrast_dri.so -print -quit)
 LD_PRELOAD="$dri" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L e2e \
   -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session|command_line'
+
+echo "== unit tests under ThreadSanitizer: the pair loop on several threads"
+cmake -S . -B build-tsan -DQUARKWELL_TSAN=ON -DQUARKWELL_APP=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target quarkwell_unit_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L unit
 
 echo "== fuzzing the input events and the session log's reader for 60 seconds"
 scripts/fuzz.sh 60

@@ -48,7 +48,12 @@ constexpr const char* keys_text =
     "  z                gives every particle the selected particle's mass, charge\n"
     "                   and elacity\n"
     "\n"
-    "Closing either window ends the program.\n";
+    "Closing either window ends the program.\n"
+    "\n"
+    "Environment:\n"
+    "  QUARKWELL_THREADS  threads for the particles' interactions, 1 to 64; the\n"
+    "                     processor's count if unset. Any count gives the same\n"
+    "                     result.\n";
 
 std::string problem(const std::string& what) {
   return std::string(program) + ": " + what + "; try '" + program + " --help'";

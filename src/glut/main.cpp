@@ -18,6 +18,7 @@
 #include "glut/windows.h"
 #include "input/codes.h"
 #include "input/event.h"
+#include "physics/pairs.h"
 #include "record/log_reader.h"
 #include "record/log_writer.h"
 #include "record/recording.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   // touched, so they need no display.
   const cli_options asked = parse_options(argc, argv);
   if (const std::optional<int> status = answer_options(asked, stdout, stderr)) return *status;
+  use_pair_threads_from_environment();
   if (!asked.replay.empty()) {
     if (!replay_log.read_file(asked.replay)) {
       std::fprintf(stderr, "%s\n", log_problem_line(asked.replay, replay_log.error()).c_str());

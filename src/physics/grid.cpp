@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 // The grid covers the world square; centres outside it are filed in the
@@ -16,6 +17,9 @@ constexpr double small_share = 0.99;
 // Particles per cell at least, on average: fewer, larger cells keep a query's
 // cells in fewer cache lines.
 constexpr double cell_load = 2;
+// Up to this many finds of a query are sorted directly; more go through the
+// bit set.
+constexpr int few = 16;
 
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
@@ -99,17 +103,20 @@ void overlap_grid::put(int at, int i) {
   entry_index_[at] = i;
 }
 
-void overlap_grid::build(const double* x, const double* y, const double* r, int n) {
-  x_ = x;
-  y_ = y;
-  r_ = r;
+void overlap_grid::build(const double* x, const double* y, const double* r, int first, int last) {
+  // Inside, particles are numbered from `first` on: first is 0.
+  first_ = first;
+  x_ = x + first;
+  y_ = y + first;
+  r_ = r + first;
+  const int n = last - first;
   n_ = n;
   live_from_ = 0;
   // Cells as wide as nearly every disc's diameter, and fewer cells than
   // particles, so a query looks at a few cells of a few particles.
   small_radius_ = 0;
   if (n > 0) {
-    scratch_.assign(r, r + n);
+    scratch_.assign(r_, r_ + n);
     const auto k = static_cast<std::size_t>(small_share * (n - 1));
     std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<long>(k), scratch_.end());
     small_radius_ = scratch_[k];
@@ -126,11 +133,12 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   found_.resize(static_cast<std::size_t>(n) + 1 + partial_sums);
   big_.clear();
   for (int i = 0; i < n; ++i)
-    if (r[i] > small_radius_) big_.push_back(i);
+    if (r_[i] > small_radius_) big_.push_back(i);
   file_all();
 }
 
-void overlap_grid::moved(int i) {
+void overlap_grid::moved(int particle) {
+  const int i = particle - first_;
   if (r_[i] > small_radius_) return;
   const int cell = cell_of(x_[i], y_[i]);
   if (cell >= 0 && cell == cell_[i]) {
@@ -142,16 +150,17 @@ void overlap_grid::moved(int i) {
   add(i, cell);
 }
 
-void overlap_grid::retire(int i) {
-  remove(i);
-  live_from_ = i + 1;
+void overlap_grid::retire(int particle) {
+  remove(particle - first_);
+  live_from_ = particle - first_ + 1;
 }
 
-void overlap_grid::gather(double px, double py, double reach, double margin, int first,
+void overlap_grid::gather(double px, double py, double reach, double margin, int from,
                           std::vector<int>& out) {
   if (std::isnan(px) || std::isnan(py)) return;
-  // The finds are first written down in any order, then put in index order
-  // through a bit set, which costs less than sorting.
+  const int first = std::max(from - first_, 0);
+  // The finds are first written down in any order, then put in index order:
+  // a few by sorting, many through a bit set, which then costs less.
   int* found = found_.data();
   int count = 0;
   // A small particle that overlaps lies with its centre in this box, and
@@ -169,6 +178,15 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
     count += within(x_[*it] - px, y_[*it] - py, reach + r_[*it] + margin);
   }
   if (count == 0) return;
+  std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(count));
+  if (count <= few) {
+    // A few finds, the usual case in a small block: sorted in place.
+    for (int k = 1; k < count; ++k)
+      for (int j = k; j > 0 && found[j - 1] > found[j]; --j) std::swap(found[j - 1], found[j]);
+    for (int k = 0; k < count; ++k) out[at++] = first_ + found[k];
+    return;
+  }
 
   // A second level of bits marks the words in use, so that reading the set
   // back costs as much as the finds, not as the span of their indices.
@@ -177,13 +195,11 @@ void overlap_grid::gather(double px, double py, double reach, double margin, int
     bits_[j >> 6] |= std::uint64_t{1} << (j & 63);
     words_[j >> 12] |= std::uint64_t{1} << ((j >> 6) & 63);
   }
-  std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(count));
   for (std::size_t s = 0; s < words_.size(); ++s) {
     for (std::uint64_t used = words_[s]; used != 0; used &= used - 1) {
       const std::size_t w = s * 64 + static_cast<std::size_t>(__builtin_ctzll(used));
       for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
-        out[at++] = static_cast<int>(w * 64) + __builtin_ctzll(word);
+        out[at++] = first_ + static_cast<int>(w * 64) + __builtin_ctzll(word);
       bits_[w] = 0;
     }
     words_[s] = 0;

@@ -12,12 +12,13 @@
 class overlap_grid {
  public:
   overlap_grid();
-  // Files particles 0 to n - 1 by their centres. The arrays are read again by
-  // every query, so they must stay alive and hold the present positions.
-  void build(const double* x, const double* y, const double* r, int n);
+  // Files particles first to last - 1 by their centres. The arrays, indexed
+  // by particle, are read again by every query, so they must stay alive and
+  // hold the present positions.
+  void build(const double* x, const double* y, const double* r, int first, int last);
   // Particle i now has its centre at (x[i], y[i]).
   void moved(int i);
-  // Particles 0 to i are not looked for any more and do not move again.
+  // Particles up to i are not looked for any more and do not move again.
   // Called with i ascending; the cells then hold fewer particles to pass.
   void retire(int i);
   // Appends, in ascending order, the particles from `first` on that are not
@@ -42,6 +43,9 @@ class overlap_grid {
   void remove(int i);
   void put(int at, int i);  // writes particle i into entry `at`
 
+  // Inside, particles are counted from the first one filed: x_[0] is its
+  // centre's x, index 0 in the cells is that particle.
+  int first_ = 0;
   const double *x_ = nullptr, *y_ = nullptr, *r_ = nullptr;
   int n_ = 0;
   int live_from_ = 0;                      // particles before this one are retired

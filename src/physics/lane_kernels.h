@@ -79,15 +79,13 @@ struct lane_kernels {
     }
     // Chunks start at multiples of eight, so that a slot's lane is its
     // residue; the first and last chunk may be partial.
-    int k = k0 - k0 % partial_sums;
-    if (k < k0 || k1 - k < partial_sums) {
-      chunk<true>(arrays, a, k, k0 - k, k1 - k < partial_sums ? k1 - k : partial_sums, acc_x,
-                  acc_y);
-      k += partial_sums;
+    for (int k = k0 - k0 % partial_sums; k < k1; k += partial_sums) {
+      const int lo = k0 > k ? k0 - k : 0, hi = k1 - k < partial_sums ? k1 - k : partial_sums;
+      if (lo == 0 && hi == partial_sums)
+        chunk<false>(arrays, a, k, lo, hi, acc_x, acc_y);
+      else
+        chunk<true>(arrays, a, k, lo, hi, acc_x, acc_y);
     }
-    for (; k1 - k >= partial_sums; k += partial_sums)
-      chunk<false>(arrays, a, k, 0, partial_sums, acc_x, acc_y);
-    if (k < k1) chunk<true>(arrays, a, k, 0, k1 - k, acc_x, acc_y);
     for (int r = 0; r < vectors; ++r) {
       L::store(sum_x + r * L::width, acc_x[r]);
       L::store(sum_y + r * L::width, acc_y[r]);

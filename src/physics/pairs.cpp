@@ -12,10 +12,17 @@
 #include "physics/pairs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/geometry.h"
+#include "common/threads.h"
+#include "common/worker_pool.h"
 #include "physics/grid.h"
 
 namespace {
@@ -54,72 +61,238 @@ bool clearly_apart(double dx, double dy, double r) {
 // a wide net costs less than casting it often; a floor for points.
 double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 
+// The sum of a sweep's eight partial sums (sums[k mod 8] holds slot k's
+// shares), for a sweep that began at slot `from`: the partial sums in the
+// order of their slots from `from` on, added in a fixed tree.
+double add_up_from(const double* sums, int from) {
+  double p[partial_sums];
+  for (int i = 0; i < partial_sums; ++i) p[i] = sums[(from + i) % partial_sums];
+  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+}
+
+// Tells the processor that this thread is waiting in a loop.
+void pause() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_ia32_pause();
+#endif
+}
+
+// A charged particle's charge forces in progress: the partial sums of its
+// present stretch, the slot the stretch began at, the next slot to sweep, and
+// whether it has swept any.
+struct stretch {
+  double sum_x[partial_sums], sum_y[partial_sums];
+  int from, to;
+  bool swept;
+};
+
 // The fast loop's working set: the list as arrays, the charged particles'
-// own copies, the grid, and the vector unit that runs the kernels. Kept from
-// tick to tick so that a tick allocates nothing once they have grown.
+// own copies, the blocks with their grids, the vector unit that runs the
+// kernels and the threads. Kept from tick to tick so that a tick allocates
+// nothing once they have grown.
+//
+// The list is cut into blocks of consecutive particles, each with its own
+// grid. Row block r handles the pairs (a, b) with a in block r, column block
+// by column block from r on; within a tile (r, c) each a in turn walks its
+// pairs with c, with its stretch running on from tile to tile. A pair touches
+// only its two particles, so the result is the same as walking a's pairs all
+// at once, as long as every particle sees its pairs in the same order: a's in
+// the order of b, and b's in the order of a. Block row r takes column block c
+// only once row r - 1 has finished it, so the rows can run on several threads
+// at once (a wavefront): then the tiles that run together touch disjoint
+// blocks, and every particle, every grid and every slot of the charged arrays
+// is in the hands of one thread at a time.
 class pair_loop {
  public:
   bool use(vector_unit kind) {
     const unit_kernels* chosen = kernels_for(kind);
     if (chosen == nullptr) return false;
     kernels_ = chosen;
-    grid_.use_scan(chosen->scan);
+    for (block& b : blocks_) b.grid.use_scan(chosen->scan);
     return true;
   }
 
-  void run(std::list<particle>& ps) {
-    load(ps);
-    const int n = static_cast<int>(xs_.size());
-    grid_.build(xs_.data(), ys_.data(), radii_.data(), n);
-    for (int a = 0; a < n; ++a) {
-      const bool charged = slot_[a] >= 0;
-      int swept_to = charged ? slot_[a] + 1 : 0;
+  int use_threads(int count, int pool_from) {
+    threads_ = threads_available ? std::clamp(count, 1, max_threads) : 1;
+    pool_from_ = pool_from;
+    // With more threads than the processor runs at once, a waiting thread
+    // may hold the core that the one it waits for needs: it sleeps at once,
+    // and the blocks are as many as for the threads that run at once.
+    const int at_once = static_cast<int>(std::thread::hardware_concurrency());
+    spins_ = threads_ <= at_once ? 2000 : 0;
+    busy_threads_ = at_once > 0 ? std::min(threads_, at_once) : threads_;
+    return threads_;
+  }
 
-      const double margin = margin_for(radii_[a]);
-      double gx = xs_[a], gy = ys_[a];
-      // The candidates only narrow the search: each is put to the exact
-      // overlap test, in list order, so a candidate more or less (whichever
-      // scan of the grid found them) cannot change the result.
-      candidates_.clear();
-      grid_.gather(gx, gy, radii_[a], margin, a + 1, candidates_);
-      std::size_t k = 0;
-      while (k < candidates_.size()) {
-        const int b = candidates_[k++];
-        const double r = radii_[a] + radii_[b];
-        if (clearly_apart(xs_[a] - xs_[b], ys_[a] - ys_[b], r)) continue;
-        const double d = distance(xs_[a], ys_[a], xs_[b], ys_[b]);
-        if (!(r > d)) continue;
-        if (charged) {
-          sweep(a, swept_to, charged_from_[b]);
-          swept_to = charged_from_[b];  // b's own charge force, after the separation
-        }
-        separate(a, b, d);
-        if (!(distance(xs_[a], ys_[a], gx, gy) <= 0.9 * margin)) {
-          gx = xs_[a];
-          gy = ys_[a];
-          candidates_.clear();
-          grid_.gather(gx, gy, radii_[a], margin, b + 1, candidates_);
-          k = 0;
-        }
-      }
-      if (charged) sweep(a, swept_to, charged_from_[n]);
-      grid_.retire(a);
+  void run(std::list<particle>& ps) {
+    const int n = static_cast<int>(ps.size());
+    plan(n);
+    load(ps);
+    for (block& b : blocks_) b.grid.build(xs_.data(), ys_.data(), radii_.data(), b.begin, b.end);
+    if (blocks_.size() == 1) {
+      row_block(0, scratch_[0].candidates);
+    } else {
+      if (!pool_ || pool_->size() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
+      next_row_ = 0;
+      const int rows = static_cast<int>(blocks_.size());
+      pool_->run([this, rows](int worker) {
+        for (int r = next_row_++; r < rows; r = next_row_++)
+          row_block(r, scratch_[worker].candidates);
+      });
     }
     store(ps);
   }
 
  private:
+  // Cache lines of their own, as each is in a different thread's hands.
+  struct alignas(64) block {
+    int begin, end;            // its particles
+    int slot_begin, slot_end;  // their charged slots
+    overlap_grid grid;
+    std::vector<stretch> stretches;  // per particle, while its row lasts, and a gap
+  };
+
+  // Enough blocks that the wavefront keeps every thread busy, none so small
+  // that its overhead (a query of each block's grid for every particle)
+  // outweighs that; one block with one thread or a small world. Their
+  // bounds are set as the list is loaded.
+  void plan(int n) {
+    constexpr int blocks_per_thread = 6, smallest_block = 8;
+    int count = 1;
+    if (threads_ > 1 && n >= pool_from_)
+      count = std::max(1, std::min(blocks_per_thread * busy_threads_, n / smallest_block));
+    if (static_cast<int>(blocks_.size()) != count) {
+      blocks_.resize(static_cast<std::size_t>(count));
+      for (block& b : blocks_) b.grid.use_scan(kernels_->scan);
+      finished_ = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(count));
+    }
+    for (int i = 0; i < count; ++i) finished_[i].store(i);
+    scratch_.resize(static_cast<std::size_t>(threads_));
+  }
+
+  // Every tile of row block r, in order, each once row r - 1 has finished
+  // its column block.
+  void row_block(int r, std::vector<int>& candidates) {
+    block& row = blocks_[r];
+    const int last = static_cast<int>(blocks_.size()) - 1;
+    for (int c = r; c <= last; ++c) {
+      if (r > 0) wait_until_finished(r - 1, c);
+      for (int a = row.begin; a < row.end; ++a) {
+        stretch& s = row.stretches[a - row.begin];
+        if (c == r) {
+          s = stretch{};
+          s.from = s.to = slot_[a] + 1;
+        } else {
+          s.to = blocks_[c].slot_begin;  // over the gap, a multiple of eight
+        }
+        walk(a, c, s, candidates);
+        if (c == r) blocks_[r].grid.retire(a);
+        if (c == last && slot_[a] >= 0) flush(a, s);
+      }
+      finish(r, c);
+    }
+  }
+
+  // a's pairs with the particles after it in block c, in list order: find
+  // the next b that overlaps a where a is now; up to it only the charge
+  // force acts, swept over the charged slots; then the pair collides and
+  // separates, and the walk goes on after b.
+  void walk(int a, int c, stretch& s, std::vector<int>& candidates) {
+    block& column = blocks_[c];
+    const bool charged = slot_[a] >= 0;
+    const double margin = margin_for(radii_[a]);
+    double gx = xs_[a], gy = ys_[a];
+    // The candidates only narrow the search: each is put to the exact
+    // overlap test, in list order, so a candidate more or less (whichever
+    // scan of the grid found them) cannot change the result.
+    candidates.clear();
+    column.grid.gather(gx, gy, radii_[a], margin, a + 1, candidates);
+    std::size_t k = 0;
+    while (k < candidates.size()) {
+      const int b = candidates[k++];
+      const double r = radii_[a] + radii_[b];
+      if (clearly_apart(xs_[a] - xs_[b], ys_[a] - ys_[b], r)) continue;
+      const double d = distance(xs_[a], ys_[a], xs_[b], ys_[b]);
+      if (!(r > d)) continue;
+      if (charged) {
+        // b's own charge force comes after the separation, in a's next
+        // stretch.
+        sweep(a, s, charged_from_[b]);
+        flush(a, s);
+      }
+      separate(a, b, d);
+      moved(b, &column.grid);
+      // Only the later particles of a's own block look for a in a grid.
+      moved(a, a >= column.begin ? &column.grid : nullptr);
+      if (!(distance(xs_[a], ys_[a], gx, gy) <= 0.9 * margin)) {
+        gx = xs_[a];
+        gy = ys_[a];
+        candidates.clear();
+        column.grid.gather(gx, gy, radii_[a], margin, b + 1, candidates);
+        k = 0;
+      }
+    }
+    if (charged) sweep(a, s, column.slot_end);
+  }
+
+  // Row r has finished column block c.
+  void finish(int r, int c) {
+    finished_[r].store(c + 1);
+    if (waiting_ > 0) {
+      std::lock_guard<std::mutex> lock(wait_mutex_);
+      wake_.notify_all();
+    }
+  }
+
+  // Waits until row r has finished column block c: spinning a little first,
+  // as a tile takes little time, then asleep.
+  void wait_until_finished(int r, int c) {
+    const std::atomic<int>& done = finished_[r];
+    for (int spin = 0; spin < spins_; ++spin) {
+      if (done.load(std::memory_order_acquire) > c) return;
+      pause();
+    }
+    std::unique_lock<std::mutex> lock(wait_mutex_);
+    ++waiting_;
+    wake_.wait(lock, [&] { return done.load() > c; });
+    --waiting_;
+  }
+
   double& vel_x(int i) { return slot_[i] >= 0 ? cvxs_[slot_[i]] : vxs_[i]; }
   double& vel_y(int i) { return slot_[i] >= 0 ? cvys_[slot_[i]] : vys_[i]; }
 
+  // The list into the arrays, block by block. A block ends near an equal
+  // share of the list, where the charged slots so far fill whole chunks of
+  // eight if that comes soon, so that a sweep's chunks do not straddle two
+  // blocks. Between the blocks' charged slots lies a gap that no sweep reads:
+  // a thread sweeping to the end of its block would otherwise have the
+  // processor fetch ahead the cache lines that another thread is writing at
+  // the start of the next.
   void load(const std::list<particle>& ps) {
-    const std::size_t n = ps.size();
+    constexpr int gap = 64;            // slots, a multiple of eight
+    constexpr int stretch_limit = 64;  // particles a block may run on to end on a whole chunk
+    const int n = static_cast<int>(ps.size());
+    const int count = static_cast<int>(blocks_.size());
     for (auto* v : {&xs_, &ys_, &vxs_, &vys_, &radii_, &elacities_, &charges_}) v->clear();
     for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->clear();
     slot_.clear();
-    charged_from_.resize(n + 1);
+    charged_from_.resize(ps.size());
+    int b = 0;
+    blocks_[0].begin = 0;
+    blocks_[0].slot_begin = 0;
+    int i = 0;
     for (const particle& p : ps) {
-      charged_from_[xs_.size()] = static_cast<int>(cxs_.size());
+      const int share = static_cast<int>(static_cast<long>(n) * (b + 1) / count);
+      if (b + 1 < count && i >= share &&
+          (cxs_.size() % partial_sums == 0 || i >= share + stretch_limit)) {
+        blocks_[b].end = i;
+        blocks_[b].slot_end = static_cast<int>(cxs_.size());
+        for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->resize(v->size() + gap, 0.0);
+        ++b;
+        blocks_[b].begin = i;
+        blocks_[b].slot_begin = static_cast<int>(cxs_.size());
+      }
+      charged_from_[i] = static_cast<int>(cxs_.size());
       // A charge of 0 gives a force of exactly 0 with any partner.
       slot_.push_back(p.charge != 0 ? static_cast<int>(cxs_.size()) : -1);
       if (p.charge != 0) {
@@ -136,8 +309,18 @@ class pair_loop {
       radii_.push_back(p.radius());
       elacities_.push_back(p.elacity);
       charges_.push_back(p.charge);
+      ++i;
     }
-    charged_from_[n] = static_cast<int>(cxs_.size());
+    // Blocks that the list ran out before are empty.
+    for (; b < count; ++b) {
+      blocks_[b].end = n;
+      blocks_[b].slot_end = static_cast<int>(cxs_.size());
+      if (b + 1 < count) {
+        blocks_[b + 1].begin = n;
+        blocks_[b + 1].slot_begin = static_cast<int>(cxs_.size());
+      }
+    }
+    for (block& k : blocks_) k.stretches.resize(static_cast<std::size_t>(k.end - k.begin + 4));
   }
 
   void store(std::list<particle>& ps) {
@@ -151,18 +334,31 @@ class pair_loop {
     }
   }
 
-  // Charge forces of a on the charged slots from..to - 1, and theirs on a.
-  void sweep(int a, int from, int to) {
-    if (from >= to) return;
-    double sum_x[partial_sums] = {}, sum_y[partial_sums] = {};
+  // Charge forces of a on the charged slots s.to..to - 1, and theirs on a,
+  // a's added to its partial sums.
+  void sweep(int a, stretch& s, int to) {
+    if (s.to >= to) return;
     const charged_arrays c{cxs_.data(), cys_.data(), cqs_.data(), cvxs_.data(), cvys_.data()};
-    kernels_->sweep(c, xs_[a], ys_[a], charges_[a], from, to, sum_x, sum_y);
-    vel_x(a) += add_up_from(sum_x, from);
-    vel_y(a) += add_up_from(sum_y, from);
+    kernels_->sweep(c, xs_[a], ys_[a], charges_[a], s.to, to, s.sum_x, s.sum_y);
+    s.to = to;
+    s.swept = true;
   }
 
-  void moved(int i) {
-    grid_.moved(i);
+  // Ends a's stretch: its charge forces, if it swept any, go to its
+  // velocity, and the next stretch begins where this one ended.
+  void flush(int a, stretch& s) {
+    if (s.swept) {
+      vel_x(a) += add_up_from(s.sum_x, s.from);
+      vel_y(a) += add_up_from(s.sum_y, s.from);
+      for (int i = 0; i < partial_sums; ++i) s.sum_x[i] = s.sum_y[i] = 0;
+    }
+    s.from = s.to;
+    s.swept = false;
+  }
+
+  // Particle i has moved: its charged copy follows, and its grid if given.
+  void moved(int i, overlap_grid* grid) {
+    if (grid != nullptr) grid->moved(i);
     if (slot_[i] >= 0) {
       cxs_[slot_[i]] = xs_[i];
       cys_[slot_[i]] = ys_[i];
@@ -212,8 +408,6 @@ class pair_loop {
     ys_[a] = ay + ny * half_overlap;
     xs_[b] = bx - nx * half_overlap;
     ys_[b] = by - ny * half_overlap;
-    moved(a);
-    moved(b);
   }
 
   // The list as arrays, in list order.
@@ -222,19 +416,43 @@ class pair_loop {
   // charge and velocity, so the charge sweep reads contiguous memory. For a
   // charged particle these velocities are the live ones during the loop.
   std::vector<double> cxs_, cys_, cqs_, cvxs_, cvys_;
-  std::vector<int> slot_;          // index among the charged, or -1
-  std::vector<int> charged_from_;  // charged_from_[i]: first charged slot at or after particle i
-  std::vector<int> candidates_;
-  overlap_grid grid_;
+  std::vector<int> slot_;  // index among the charged, or -1
+  // charged_from_[i]: the first charged slot at or after particle i in its
+  // block, or the end of the block's slots.
+  std::vector<int> charged_from_;
+  std::vector<block> blocks_;
   const unit_kernels* kernels_ = kernels_for(vector_unit::widest);
+
+  int threads_ = 1;
+  int pool_from_ = 0;
+  int spins_ = 0;         // times a waiting thread looks again before it sleeps
+  int busy_threads_ = 1;  // of threads_, those the processor runs at once
+  std::unique_ptr<worker_pool> pool_;
+  // Each thread's candidates, a cache line of its own, as they change with
+  // every query.
+  struct alignas(64) scratch {
+    std::vector<int> candidates;
+  };
+  std::vector<scratch> scratch_{1};
+  std::atomic<int> next_row_{0};
+  // finished_[r]: the column blocks row r has finished are those before it.
+  std::unique_ptr<std::atomic<int>[]> finished_;
+  std::mutex wait_mutex_;
+  std::condition_variable wake_;
+  std::atomic<int> waiting_{0};
 };
 
 pair_loop& fast_loop() {
   static pair_loop loop;
   return loop;
 }
+
 }  // namespace
 
 bool use_vector_unit(vector_unit kind) { return fast_loop().use(kind); }
+
+int use_pair_threads(int count, int pool_from) { return fast_loop().use_threads(count, pool_from); }
+
+int use_pair_threads_from_environment() { return use_pair_threads(threads_from_environment()); }
 
 void interact_pairs(std::list<particle>& ps) { fast_loop().run(ps); }

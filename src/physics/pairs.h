@@ -35,3 +35,15 @@ constexpr double newer_tie_x = 1;
 // `kind` from now on (the widest until then); false, and no change, if the
 // processor or the build does not have it.
 bool use_vector_unit(vector_unit kind);
+
+// Lets the fast pair loop run on `count` threads (1 to 64) from now on, one
+// until then; returns the count it will use (1 in a build without threads).
+// A pool of threads is started at the first tick that needs it and kept; it
+// is used for worlds of `pool_from` particles or more, where it gains. Every
+// count gives the same result bit for bit.
+constexpr int pair_pool_from = 1000;
+int use_pair_threads(int count, int pool_from = pair_pool_from);
+// The count QUARKWELL_THREADS asks for (see common/threads.h), with its
+// warning on stderr if it is no count: what the program, the headless replay
+// and the bench run the pair loop on.
+int use_pair_threads_from_environment();

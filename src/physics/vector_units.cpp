@@ -27,9 +27,3 @@ std::vector<vector_unit> available_units() {
     if (kernels_for(kind) != nullptr) units.push_back(kind);
   return units;
 }
-
-double add_up_from(const double* sums, int from) {
-  double p[partial_sums];
-  for (int i = 0; i < partial_sums; ++i) p[i] = sums[(from + i) % partial_sums];
-  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
-}

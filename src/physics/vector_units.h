@@ -23,9 +23,9 @@ struct charged_arrays {
 
 // A charged particle a's share of the charge forces is summed in eight partial
 // sums whatever the width of the unit: slot k goes to the sum of its residue,
-// k mod 8. Every sum receives its slots in ascending order; a sweep that begins
-// at slot `from` adds the eight up in a fixed tree starting from the residue of
-// `from` (see add_up_from), which makes a's sum independent of the width.
+// k mod 8. Every sum receives its slots in ascending order; the pair loop adds
+// the eight up in a fixed tree starting from the residue of the slot the sweep
+// began at, which makes a's sum independent of the width.
 constexpr int partial_sums = 8;
 
 // The charge forces between a (at ax, ay with charge aq) and the charged slots
@@ -58,8 +58,3 @@ const unit_kernels* plain_kernels();
 const unit_kernels* avx2_kernels();
 const unit_kernels* avx512_kernels();
 const unit_kernels* simd128_kernels();
-
-// The sum of a sweep's eight partial sums, for a sweep that began at slot
-// `from`: the partial sums in the order of their slots from `from` on, added
-// in a fixed tree.
-double add_up_from(const double* sums, int from);

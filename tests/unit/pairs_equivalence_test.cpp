@@ -339,6 +339,26 @@ TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
   use_vector_unit(vector_unit::widest);
 }
 
+// Every thread count gives the same bits as one thread, with the pool used
+// however small the world, so that the scenes are cut into many blocks.
+TEST_F(pair_loop_equivalence, every_thread_count_gives_the_same_bits) {
+  for (int threads : {2, 3, 4, 7}) {
+    if (use_pair_threads(threads, 0) != threads) continue;  // a build without threads
+    for_each_scene([&](const std::string& what) {
+      use_pair_threads(1);
+      const std::vector<particle> want = run([] { interact_pairs(particles); });
+      use_pair_threads(threads, 0);
+      const std::vector<particle> got = run([] { interact_pairs(particles); });
+      ASSERT_EQ(want.size(), got.size());
+      for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
+            << what << ", " << threads << " threads: particle " << i << ", "
+            << same_particle(want[i], got[i]).message();
+    });
+  }
+  use_pair_threads(1);
+}
+
 // Whole ticks of moderate scenes: gravity, drag and walls between the pair
 // loops, so that each loop also starts from what the other left.
 TEST_F(pair_loop_equivalence, whole_ticks_on_moderate_scenes) {

@@ -18,11 +18,14 @@ class scene_digests : public world {
  protected:
   void TearDown() override {
     use_vector_unit(vector_unit::widest);
+    use_pair_threads(1);
     world::TearDown();
   }
 };
 
-TEST_F(scene_digests, every_vector_unit_gives_the_stored_digests) {
+// On every thread count too, with the pool used however small the world, so
+// that the scenes are cut into many blocks.
+TEST_F(scene_digests, every_vector_unit_and_thread_count_gives_the_stored_digests) {
   const struct {
     scene_kind kind;
     int count, ticks;
@@ -35,10 +38,13 @@ TEST_F(scene_digests, every_vector_unit_gives_the_stored_digests) {
   };
   for (vector_unit unit : available_units()) {
     ASSERT_TRUE(use_vector_unit(unit));
-    for (const auto& c : cases)
-      EXPECT_EQ(digest_hex(scene_digest(c.kind, c.count, c.ticks)), digest_hex(c.digest))
-          << scene_name(c.kind) << ", " << c.count << " particles, " << c.ticks
-          << " ticks, vector unit " << kernels_for(unit)->name;
+    for (int threads : {1, 2, 3, 4, 7}) {
+      if (use_pair_threads(threads, 0) != threads) continue;  // a build without threads
+      for (const auto& c : cases)
+        EXPECT_EQ(digest_hex(scene_digest(c.kind, c.count, c.ticks)), digest_hex(c.digest))
+            << scene_name(c.kind) << ", " << c.count << " particles, " << c.ticks
+            << " ticks, vector unit " << kernels_for(unit)->name << ", " << threads << " threads";
+    }
   }
 }
 }  // namespace
