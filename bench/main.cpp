@@ -120,7 +120,9 @@ bool digest_lines() {
     for (vector_unit unit : present) {
       use_vector_unit(unit);
       for (int threads : {1, 2, 3, 4, 7}) {
-        if (use_pair_threads(threads) != threads) continue;  // a build without threads
+        // The pool on however small a world, so that these scenes are cut into
+        // blocks too.
+        if (use_pair_threads(threads, 0) != threads) continue;  // a build without threads
         const std::uint64_t digest = scene_digest(kind, count, ticks);
         std::printf("digest %s %d %d %s %d %s\n", scene_name(kind), count, ticks,
                     kernels_for(unit)->name, threads, digest_hex(digest).c_str());

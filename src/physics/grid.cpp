@@ -21,6 +21,14 @@ constexpr double cell_load = 2;
 // bit set.
 constexpr int few = 16;
 
+// Fetches every cache line of v, without waiting for them.
+template <class T>
+void prefetch_all(const std::vector<T>& v) {
+  const char* p = reinterpret_cast<const char*>(v.data());
+  const std::size_t bytes = v.size() * sizeof(T);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+
 // True if (dx, dy) is shorter than `reach`. A NaN offset fails, an infinite
 // reach passes every finite offset.
 bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < reach * reach; }
@@ -29,6 +37,11 @@ bool within(double dx, double dy, double reach) { return dx * dx + dy * dy < rea
 overlap_grid::overlap_grid() : scan_(kernels_for(vector_unit::widest)->scan) {}
 
 void overlap_grid::use_scan(scan_fn scan) { scan_ = scan; }
+
+void overlap_grid::prefetch() const {
+  for (const auto* v : {&entry_x_, &entry_y_}) prefetch_all(*v);
+  for (const auto* v : {&entry_index_, &start_, &count_, &cell_, &place_}) prefetch_all(*v);
+}
 
 int overlap_grid::column(double v) const {
   // Clamped in floating point first, so that infinities and huge values never
@@ -48,7 +61,11 @@ void overlap_grid::add(int i, int cell) {
   cell_[i] = cell;
   if (cell < 0) return;
   if (count_[cell] == start_[cell + 1] - start_[cell]) {
-    // A full cell: file everything again, with room where it is needed now.
+    // A full cell: file everything again, with room where it is needed now,
+    // and a place more in every cell than last time, so that a world whose
+    // particles crowd into new cells files everything again only a few
+    // times a tick.
+    ++extra_room_;
     file_all();
     return;
   }
@@ -73,9 +90,9 @@ void overlap_grid::remove(int i) {
 
 void overlap_grid::file_all() {
   // The cells lie one after the other, each with room for half as many again
-  // as it holds and three more: a query reads a row of cells as one run of
-  // entries, vacant places included, and a full cell, which files everything
-  // again, stays rare.
+  // as it holds and three more (and the extra room): a query reads a row of
+  // cells as one run of entries, vacant places included, and a full cell,
+  // which files everything again, stays rare.
   const int cells = side_ * side_;
   count_.assign(static_cast<std::size_t>(cells), 0);
   for (int i = live_from_; i < n_; ++i) {
@@ -84,7 +101,8 @@ void overlap_grid::file_all() {
   }
   start_.resize(static_cast<std::size_t>(cells) + 1);
   start_[0] = 0;
-  for (int c = 0; c < cells; ++c) start_[c + 1] = start_[c] + count_[c] + count_[c] / 2 + 3;
+  for (int c = 0; c < cells; ++c)
+    start_[c + 1] = start_[c] + count_[c] + count_[c] / 2 + 3 + extra_room_;
   entry_x_.assign(static_cast<std::size_t>(start_[cells]), vacant);
   entry_y_.assign(static_cast<std::size_t>(start_[cells]), vacant);
   entry_index_.assign(static_cast<std::size_t>(start_[cells]), -1);
@@ -134,6 +152,7 @@ void overlap_grid::build(const double* x, const double* y, const double* r, int 
   big_.clear();
   for (int i = 0; i < n; ++i)
     if (r_[i] > small_radius_) big_.push_back(i);
+  extra_room_ = 0;
   file_all();
 }
 

@@ -29,6 +29,9 @@ class overlap_grid {
   // Makes gather scan the cells with `scan`, a vector unit's; every unit
   // finds the same particles.
   void use_scan(scan_fn scan);
+  // Asks the processor to fetch the cells into its caches, all at once, as
+  // when another thread has been using the grid.
+  void prefetch() const;
 
  private:
   // Cells hold the particles' centres, kept up to date, and indices, as
@@ -55,6 +58,7 @@ class overlap_grid {
   std::vector<double> entry_x_, entry_y_;  // the cells' entries, cell after cell
   std::vector<int> entry_index_;
   scan_fn scan_;
+  int extra_room_ = 0;      // places in every cell beyond a share of its count
   std::vector<int> start_;  // first entry of each cell; one more at the end
   std::vector<int> count_;  // entries in use in each cell
   // Per particle: its cell, or -1 when it is kept in no cell (a big one, or

@@ -177,6 +177,7 @@ class pair_loop {
     const int last = static_cast<int>(blocks_.size()) - 1;
     for (int c = r; c <= last; ++c) {
       if (r > 0) wait_until_finished(r - 1, c);
+      if (last > 0) prefetch(blocks_[c]);
       for (int a = row.begin; a < row.end; ++a) {
         stretch& s = row.stretches[a - row.begin];
         if (c == r) {
@@ -233,6 +234,15 @@ class pair_loop {
       }
     }
     if (charged) sweep(a, s, column.slot_end);
+  }
+
+  // A block of partners comes from the thread that had it last: its grid
+  // and arrays fetched in one go cost a stream of transfers from that core,
+  // instead of a wait for each line as the walk reaches it.
+  void prefetch(const block& b) const {
+    b.grid.prefetch();
+    for (const auto* v : {&xs_, &ys_, &vxs_, &vys_, &radii_, &elacities_})
+      for (int i = b.begin; i < b.end; i += 8) __builtin_prefetch(v->data() + i);
   }
 
   // Row r has finished column block c.

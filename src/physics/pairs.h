@@ -41,7 +41,7 @@ bool use_vector_unit(vector_unit kind);
 // A pool of threads is started at the first tick that needs it and kept; it
 // is used for worlds of `pool_from` particles or more, where it gains. Every
 // count gives the same result bit for bit.
-constexpr int pair_pool_from = 1000;
+constexpr int pair_pool_from = 3000;
 int use_pair_threads(int count, int pool_from = pair_pool_from);
 // The count QUARKWELL_THREADS asks for (see common/threads.h), with its
 // warning on stderr if it is no count: what the program, the headless replay
