@@ -19,12 +19,14 @@ ms() {
   echo "${m:--}"
 }
 
-printf '%-6s %9s %10s %10s %10s %10s\n' scene particles "wasm ms" "avx2 ms" "plain ms" "wasm/avx2"
+printf '%-6s %9s %10s %11s %10s %10s %10s\n' \
+  scene particles "wasm ms" "wasm plain" "avx2 ms" "plain ms" "wasm/avx2"
 for count in 4000 16000; do
-  w=$(ms "${wasm[@]}" --tick gas "$count" widest)
+  w=$(ms "${wasm[@]}" --tick gas "$count" simd128)
+  wp=$(ms "${wasm[@]}" --tick gas "$count" plain)
   a=$(ms "$native" --tick gas "$count" avx2)
   p=$(ms "$native" --tick gas "$count" plain)
   ratio=$(awk -v w="$w" -v a="$a" 'BEGIN { if (a + 0 > 0) printf "%.2f", w / a; else print "-" }')
-  printf '%-6s %9d %10s %10s %10s %10s\n' gas "$count" "$w" "$a" "$p" "$ratio"
+  printf '%-6s %9d %10s %11s %10s %10s %10s\n' gas "$count" "$w" "$wp" "$a" "$p" "$ratio"
 done
-echo "(milliseconds a tick, best of 5 runs; wasm: the widest unit of the WebAssembly build)"
+echo "(milliseconds a tick, best of 5 runs; wasm: WebAssembly's 128-bit lanes, wasm plain: its plain unit)"

@@ -3,7 +3,7 @@
 # folders below it, and only the two edges include a window system: src/glut
 # GL and GLUT, src/web emscripten's browser API, neither the other's.
 #   common < physics < world < input, view < record < glut, web;
-#   cli alone < glut, web
+#   common < cli < glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,7 @@ declare -A allowed=(
   [input]="common physics world input"
   [view]="common physics world view"
   [record]="common physics world input record"
-  [cli]="cli"
+  [cli]="common cli"
   [glut]="common physics world input view record cli glut"
   [web]="common physics world input view record cli web"
 )

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/printable.h"
+
 namespace {
 
 constexpr const char* program = "quarkwell";
@@ -64,21 +66,6 @@ bool write_all(const std::string& text, std::FILE* out) {
 }
 
 }  // namespace
-
-std::string printable(const std::string& text) {
-  std::string s;
-  for (const char c : text) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7f || b == '\\') {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", b);
-      s += escape;
-    } else {
-      s += c;
-    }
-  }
-  return s;
-}
 
 cli_options parse_options(int argc, const char* const* argv) {
   cli_options asked;

@@ -27,11 +27,6 @@ constexpr int exit_usage = 2;
 // argument that cannot be used fills `error` and ends the reading.
 cli_options parse_options(int argc, const char* const* argv);
 
-// `text` as it may appear inside one line of a message: control bytes and
-// the backslash written as escapes, so that no argument or file name can
-// break the line or pass for another.
-std::string printable(const std::string& text);
-
 // The program's version, as --version prints it and the session logs it
 // records carry it.
 const char* program_version();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "common/printable.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
 #include "input/codes.h"
@@ -93,8 +94,7 @@ void finish_recording() {
   }
   std::uint64_t digest = 0;
   if (!end_recording(recording_log, digest)) {
-    std::fprintf(stderr, "quarkwell: the session log was not written: %s\n",
-                 recording_log.error().c_str());
+    std::fprintf(stderr, "%s\n", not_written_line(recording_log).c_str());
     std::fflush(stdout);
     _Exit(1);
   }
@@ -136,18 +136,16 @@ int main(int argc, char** argv) {
   use_pair_threads_from_environment();
   if (!asked.replay.empty()) {
     if (!replay_log.read_file(asked.replay)) {
-      std::fprintf(stderr, "quarkwell: %s: %s\n", printable(asked.replay).c_str(),
-                   replay_log.error().c_str());
+      std::fprintf(stderr, "%s\n", log_problem_line(asked.replay, replay_log.error()).c_str());
       return exit_usage;
     }
     if (!replay_log.warning().empty())
-      std::fprintf(stderr, "quarkwell: warning: %s: %s\n", printable(asked.replay).c_str(),
-                   replay_log.warning().c_str());
+      std::fprintf(stderr, "%s\n", log_warning_line(asked.replay, replay_log.warning()).c_str());
     if (asked.headless) return replay_headless(replay_log, stdout, stderr);
   }
   if (!asked.record.empty()) {
     if (!begin_recording(recording_log, asked.record, program_version())) {
-      std::fprintf(stderr, "quarkwell: cannot record: %s\n", recording_log.error().c_str());
+      std::fprintf(stderr, "%s\n", cannot_record_line(recording_log).c_str());
       return exit_usage;
     }
     std::atexit(finish_recording);

@@ -23,3 +23,11 @@ bool end_recording(log_writer& log, std::uint64_t& digest);
 // ended where the recording did (or the log, cut short, does not say),
 // otherwise the warning line that says where the recording ended.
 std::string replay_end_warning(const replay& player, const log_reader& log);
+
+// The one-line messages of a session, as every edge shows them: a log named
+// `file` that cannot be replayed, or is cut short; a recording that cannot
+// start, or whose log could not be written at its end.
+std::string log_problem_line(const std::string& file, const std::string& problem);
+std::string log_warning_line(const std::string& file, const std::string& warning);
+std::string cannot_record_line(const log_writer& log);
+std::string not_written_line(const log_writer& log);

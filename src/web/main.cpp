@@ -91,8 +91,7 @@ void stop_recording() {
   recording = false;
   std::uint64_t digest = 0;
   if (!end_recording(recording_log, digest)) {
-    qw_show("message",
-            ("quarkwell: the session log was not written: " + recording_log.error()).c_str());
+    qw_show("message", not_written_line(recording_log).c_str());
     return;
   }
   qw_show("digest", digest_line(digest).c_str());
@@ -117,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE int web_record() {
   qw_show("digest", "");
   qw_show("message", "");
   if (!begin_recording(recording_log, log_path, program_version())) {
-    qw_show("message", ("quarkwell: cannot record: " + recording_log.error()).c_str());
+    qw_show("message", cannot_record_line(recording_log).c_str());
     return 0;
   }
   recording = true;
@@ -130,16 +129,14 @@ EMSCRIPTEN_KEEPALIVE int web_record() {
 EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* name) {
   log_reader checked;
   if (!checked.parse(std::string(bytes, static_cast<std::size_t>(size)))) {
-    qw_show("message", ("quarkwell: " + printable(name) + ": " + checked.error()).c_str());
+    qw_show("message", log_problem_line(name, checked.error()).c_str());
     return;
   }
   if (recording) stop_recording();
   player.reset();
   replay_log = std::move(checked);
   const std::string warning =
-      replay_log.warning().empty()
-          ? std::string()
-          : "quarkwell: warning: " + printable(name) + ": " + replay_log.warning();
+      replay_log.warning().empty() ? std::string() : log_warning_line(name, replay_log.warning());
   qw_show("digest", "");
   qw_show("message", warning.c_str());
   host = replaying_host;

@@ -10,6 +10,7 @@ namespace {
 // Every index runs once a job, the first on the calling thread, and the same
 // threads serve job after job.
 TEST(worker_pool, runs_each_index_once_a_job_on_kept_threads) {
+  if (!threads_available) GTEST_SKIP() << "this build cannot start threads";
   worker_pool pool(4);
   ASSERT_EQ(pool.size(), 4);
   std::vector<std::thread::id> first_round(4);
