@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "common/printable.h"
+
 thread_setting thread_setting_for(const char* value, unsigned processors) {
   const int fallback = processors == 0 ? 1 : processors > max_threads ? max_threads : processors;
   if (value == nullptr) return {fallback, ""};
@@ -14,12 +16,9 @@ thread_setting thread_setting_for(const char* value, unsigned processors) {
     count = count * 10 + (*c - '0');
   }
   if (count_given && count >= 1 && count <= max_threads) return {count, ""};
-  // Shown on one line whatever it holds.
-  std::string shown(value);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-  return {fallback, "quarkwell: QUARKWELL_THREADS=\"" + shown + "\" is not a count from 1 to " +
-                        std::to_string(max_threads) + "; using " + std::to_string(fallback)};
+  return {fallback, "quarkwell: QUARKWELL_THREADS=\"" + printable(value) +
+                        "\" is not a count from 1 to " + std::to_string(max_threads) + "; using " +
+                        std::to_string(fallback)};
 }
 
 int threads_from_environment() {

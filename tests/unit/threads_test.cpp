@@ -49,6 +49,6 @@ TEST(thread_setting, the_warning_stays_on_one_line) {
   const thread_setting s = thread_setting_for("2\n3", 2);
   EXPECT_EQ(s.count, 2);
   EXPECT_EQ(s.warning.find('\n'), std::string::npos) << s.warning;
-  EXPECT_NE(s.warning.find("2?3"), std::string::npos) << s.warning;
+  EXPECT_NE(s.warning.find("2\\x0a3"), std::string::npos) << s.warning;
 }
 }  // namespace
