@@ -28,6 +28,7 @@
 #include <cstring>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "frames.h"
@@ -66,34 +67,30 @@ double best_ms_per_tick(void (*run_tick)(int, int), const std::list<particle>& s
   return best;
 }
 
-constexpr struct {
-  const char* name;
-  vector_unit kind;
-} units[] = {{"widest", vector_unit::widest},
-             {"avx512", vector_unit::avx512},
-             {"avx2", vector_unit::avx2},
-             {"simd128", vector_unit::simd128},
-             {"plain", vector_unit::plain}};
+// The unit called `name`: "widest", or a unit this processor and build offer,
+// by its kernels' name.
+std::optional<vector_unit> unit_named(const char* name) {
+  if (std::strcmp(name, "widest") == 0) return vector_unit::widest;
+  for (vector_unit unit : available_units())
+    if (std::strcmp(kernels_for(unit)->name, name) == 0) return unit;
+  return std::nullopt;
+}
 
 // Ticks per run at each count: a run of some tenths of a second.
 int ticks_per_run(int count) { return count <= 1000 ? 50 : count <= 4000 ? 10 : 4; }
 
 // --tick SCENE COUNT [UNIT]: for comparing builds and units side by side.
 int one_tick_line(const char* scene, const char* count_text, const char* unit) {
-  const scene_kind kinds[] = {scene_kind::pile, scene_kind::gas, scene_kind::mixed,
-                              scene_kind::clusters};
-  const scene_kind* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](scene_kind k) {
-    return std::strcmp(scene_name(k), scene) == 0;
-  });
-  const auto* chosen = std::find_if(std::begin(units), std::end(units),
-                                    [&](const auto& u) { return std::strcmp(u.name, unit) == 0; });
+  const scene_kind* kind =
+      std::find_if(std::begin(all_scenes), std::end(all_scenes),
+                   [&](scene_kind k) { return std::strcmp(scene_name(k), scene) == 0; });
   const int count = std::atoi(count_text);
-  if (kind == std::end(kinds) || chosen == std::end(units) || count < 2) {
-    std::fprintf(stderr,
-                 "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene, count or unit\n");
+  if (kind == std::end(all_scenes) || count < 2) {
+    std::fprintf(stderr, "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene or count\n");
     return 2;
   }
-  if (!use_vector_unit(chosen->kind)) {
+  const std::optional<vector_unit> chosen = unit_named(unit);
+  if (!chosen || !use_vector_unit(*chosen)) {
     std::printf("%s %d %s unavailable\n", scene, count, unit);
     return 1;
   }
@@ -113,8 +110,7 @@ bool digest_lines() {
   std::reverse(present.begin(), present.end());  // the widest first
   const int count = 1500, ticks = 500;
   bool agree = true;
-  for (scene_kind kind :
-       {scene_kind::pile, scene_kind::gas, scene_kind::mixed, scene_kind::clusters}) {
+  for (scene_kind kind : all_scenes) {
     bool first = true;
     std::uint64_t want = 0;
     for (vector_unit unit : present) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 enum class scene_kind { pile, gas, mixed, clusters };
+constexpr scene_kind all_scenes[] = {scene_kind::pile, scene_kind::gas, scene_kind::mixed,
+                                     scene_kind::clusters};
 
 // "pile": no charges; "gas": charges +0.005 and -0.005 alternating;
 // "mixed": one particle in ten charged, the signs alternating; in these
