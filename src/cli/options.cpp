@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/printable.h"
 
@@ -14,20 +15,35 @@ struct option_row {
   const char* name;
   bool cli_options::*flag;
   std::string cli_options::*value;
+  const char* value_name;  // what the value is, in the help and the errors
   const char* help;
 };
 constexpr option_row option_table[] = {
-    {"--help", &cli_options::help, nullptr, "print this help and exit"},
-    {"--version", &cli_options::version, nullptr, "print the version and exit"},
-    {"--record", nullptr, &cli_options::record,
+    {"--help", &cli_options::help, nullptr, nullptr, "print this help and exit"},
+    {"--version", &cli_options::version, nullptr, nullptr, "print the version and exit"},
+    {"--record", nullptr, &cli_options::record, "FILE",
      "write the session's log to FILE; the digest of the\n"
-     "end goes to standard error when a window is closed"},
-    {"--replay", nullptr, &cli_options::replay,
+     "end goes to standard error when a window is closed;\n"
+     "with --replay, from the moment the replay is taken\n"
+     "over (Return)"},
+    {"--replay", nullptr, &cli_options::replay, "FILE",
      "play the session in FILE at its recorded pace, then\n"
-     "go on live"},
-    {"--headless", &cli_options::headless, nullptr,
+     "go on live; the keys steer it meanwhile (below)"},
+    {"--headless", &cli_options::headless, nullptr, nullptr,
      "with --replay: no windows, as fast as it goes; print\n"
      "the digest of the end"},
+    {"--from", nullptr, &cli_options::from, "FILE",
+     "open live on the world of the log FILE after its\n"
+     "last tick, or the tick --at names"},
+    {"--at", nullptr, &cli_options::at, "TICK",
+     "with --from, or --replay and --headless: the world\n"
+     "after tick TICK of the log (0 is its start)"},
+    {"--scene", nullptr, &cli_options::scene, "NAME",
+     "open live on a ready-made world, such as gas or\n"
+     "gas:4000; '--scene list' lists them"},
+    {"--trace", nullptr, &cli_options::trace, "FILE",
+     "with --replay and --headless: a CSV line a tick in\n"
+     "FILE (tick, time, particles, energy, selected one)"},
 };
 
 // Where the texts start, in the options and in the keys below.
@@ -48,12 +64,34 @@ constexpr const char* keys_text =
     "  z                gives every particle the selected particle's mass, charge\n"
     "                   and elacity\n"
     "\n"
+    "While a replay plays, the keys steer it instead:\n"
+    "  space            pause and resume\n"
+    "  Right, Left      one tick forward, one tick back (pausing first)\n"
+    "  Up, Down         twice and half the speed, 1/8 to 8 times the recorded pace\n"
+    "  Home, End        the start and the end of the log\n"
+    "  Return           take over: the world as it is now is yours, live\n"
+    "\n"
+    "--from, --scene and --record go together: the new log starts with the\n"
+    "world it opened on.\n"
+    "\n"
     "Closing either window ends the program.\n"
     "\n"
     "Environment:\n"
     "  QUARKWELL_THREADS  threads for the particles' interactions, 1 to 64; the\n"
     "                     processor's count if unset. Any count gives the same\n"
     "                     result.\n";
+
+std::string lower(const char* text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+// A tick: decimal digits, no sign, small enough for any log.
+bool tick_number(const std::string& text) {
+  return !text.empty() && text.size() <= 18 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 std::string problem(const std::string& what) {
   return std::string(program) + ": " + what + "; try '" + program + " --help'";
@@ -94,16 +132,35 @@ cli_options parse_options(int argc, const char* const* argv) {
       asked.*(found->flag) = true;
       continue;
     }
+    const bool is_file = std::strcmp(found->value_name, "FILE") == 0;
     if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-      asked.error = problem("option '" + shown + "' needs a file name");
+      asked.error =
+          problem("option '" + shown + "' needs " +
+                  (is_file ? std::string("a file name") : "a " + lower(found->value_name)));
       return asked;
     }
     asked.*(found->value) = argv[++i];
   }
-  if (!asked.record.empty() && !asked.replay.empty())
-    asked.error = problem("'--record' and '--replay' cannot be used together");
-  else if (asked.headless && asked.replay.empty())
+  const bool replay = !asked.replay.empty(), from = !asked.from.empty();
+  const bool scene = !asked.scene.empty(), headless = asked.headless;
+  if (replay && from)
+    asked.error = problem("'--from' and '--replay' cannot be used together");
+  else if (scene && (replay || from))
+    asked.error = problem(std::string("'--scene' and '") + (replay ? "--replay" : "--from") +
+                          "' cannot be used together");
+  else if (headless && !replay)
     asked.error = problem("'--headless' needs '--replay FILE'");
+  else if (headless && !asked.record.empty())
+    asked.error = problem("'--record' and '--headless' cannot be used together");
+  else if (!asked.trace.empty() && !headless)
+    asked.error = problem("'--trace' needs '--replay FILE --headless'");
+  else if (!asked.at.empty() && !from && !headless)
+    asked.error = problem("'--at' needs '--from FILE' or '--replay FILE --headless'");
+  else if (!asked.at.empty() && !tick_number(asked.at))
+    asked.error =
+        problem("'--at' needs a tick, a whole number 0 or more, not '" + printable(asked.at) + "'");
+  else if (!asked.at.empty())
+    asked.at_tick = std::stoull(asked.at);
   return asked;
 }
 
@@ -117,7 +174,8 @@ std::string usage_text() {
                   "\nOptions:\n";
   const std::string indent(help_column, ' ');
   for (const option_row& row : option_table) {
-    std::string line = std::string("  ") + row.name + (row.value ? " FILE" : "");
+    std::string line =
+        std::string("  ") + row.name + (row.value ? std::string(" ") + row.value_name : "");
     line.append(line.size() < help_column ? help_column - line.size() : 1, ' ');
     // A help of several lines continues in the help column.
     for (const char* c = row.help; *c; ++c) line += *c == '\n' ? "\n" + indent : std::string(1, *c);

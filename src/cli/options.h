@@ -3,6 +3,7 @@
 // print. Started without arguments, the program just runs.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +15,11 @@ struct cli_options {
   std::string record;     // --record FILE: the session's log goes to FILE
   std::string replay;     // --replay FILE: the session in FILE is played first
   bool headless = false;  // --headless: with --replay, no windows, as fast as it goes
+  std::string from;       // --from FILE: live on the world of a log's tick
+  std::string at;         // --at TICK: that tick, checked to be a whole number
+  std::uint64_t at_tick = 0;
+  std::string scene;  // --scene NAME: live on a ready-made world ("list" lists them)
+  std::string trace;  // --trace FILE: with --headless, a line of numbers a tick
   // Not empty when the command line cannot be followed: one line saying why,
   // with a pointer to --help.
   std::string error;

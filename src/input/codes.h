@@ -6,6 +6,8 @@ constexpr int key_left = 100;
 constexpr int key_up = 101;
 constexpr int key_right = 102;
 constexpr int key_down = 103;
+constexpr int key_home = 106;
+constexpr int key_end = 107;
 
 constexpr int button_left = 0;
 constexpr int button_middle = 1;

@@ -23,9 +23,7 @@ std::uint64_t mix(std::uint64_t h, double v) {
 std::uint64_t particles_digest(const std::list<particle>& ps) {
   std::uint64_t h = fnv_offset;
   for (const particle& p : ps) {
-    for (double v : {p.x, p.y, p.vel_x, p.vel_y, p.mass, p.charge, p.elacity, p.color[0],
-                     p.color[1], p.color[2]})
-      h = mix(h, v);
+    for (double v : field_values(p)) h = mix(h, v);
   }
   return h;
 }

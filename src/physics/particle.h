@@ -3,6 +3,9 @@
 // particle take it by value and change only the particle they are called on.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 struct particle {
   double x, y;          // centre, world units; the world is -1..1 both ways
   double vel_x, vel_y;  // world units per tick
@@ -37,3 +40,10 @@ struct particle {
   // Velocity change from the charge force of `other`.
   void magnetic_effect(particle other);
 };
+
+// The ten fields in their one order, as the digest, saved worlds and the
+// tests read and write them: x, y, vel_x, vel_y, mass, charge, elacity,
+// then the colour's red, green and blue.
+constexpr std::size_t particle_field_count = 10;
+std::array<double, particle_field_count> field_values(const particle& p);
+std::array<double*, particle_field_count> fields_of(particle& p);

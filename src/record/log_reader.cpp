@@ -32,6 +32,16 @@ bool log_reader::parse(std::string bytes) {
   if (h.status == decoded::cut) return fail(size, "the log ends inside its header");
 
   begin_ = at_ = end_ = h.used;
+  if (size > end_ && data[end_] == static_cast<unsigned char>(kind::world)) {
+    if (header_.format < 2) return fail(end_, "a world record in a format version 1 log");
+    saved_world w;
+    const decode_result d = decode(data + end_, size - end_, w);
+    if (d.status == decoded::corrupt) return fail(end_ + d.problem_at, d.problem);
+    // Without its whole world the log has nothing to replay from.
+    if (d.status == decoded::cut) return fail(size, "the log ends inside its world record");
+    start_ = std::move(w);
+    begin_ = at_ = end_ = end_ + d.used;
+  }
   std::size_t cut_at = 0;
   bool cut_inside = false;
   while (end_ < size) {

@@ -30,11 +30,17 @@ class log_reader {
   std::size_t ticks() const { return ticks_; }
   // The digest the recording ended with; none for a log cut short.
   std::optional<std::uint64_t> end_digest() const { return end_digest_; }
+  // The world the session starts from, or null for the world as the
+  // program starts it.
+  const saved_world* start() const { return start_ ? &*start_ : nullptr; }
 
   // The checked records in order, the end record excepted; false after the
   // last one. rewind() starts again from the first.
   bool next(session_log::record& r);
   void rewind() { at_ = begin_; }
+  // Where next() reads, to come back to with seek().
+  std::size_t position() const { return at_; }
+  void seek(std::size_t position) { at_ = position; }
 
  private:
   bool fail(std::size_t at, const std::string& what);
@@ -46,6 +52,7 @@ class log_reader {
   std::size_t events_ = 0;
   std::size_t ticks_ = 0;
   std::optional<std::uint64_t> end_digest_;
+  std::optional<saved_world> start_;
   // The checked records lie in [begin_, end_); at_ is the next one.
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

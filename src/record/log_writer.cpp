@@ -1,84 +1,28 @@
 #include "record/log_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-log_writer::~log_writer() {
-  if (fd_ >= 0) close(fd_);
-}
-
-std::string log_writer::temporary_path(const std::string& path) { return path + ".part"; }
-
-void log_writer::fail(const std::string& what) {
-  if (error_.empty()) error_ = what + ": " + std::strerror(errno);
-  buffer_.clear();
-}
-
-bool log_writer::open(const std::string& path, const session_log::header& h) {
-  path_ = path;
-  // The rename at the end would fail on a directory; say so now.
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    fail(path);
-    return false;
-  }
-  const std::string part = temporary_path(path);
-  fd_ = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    fail(part);
-    return false;
-  }
-  session_log::encode(h, buffer_);
-  flush();
+bool log_writer::open(const std::string& path, const session_log::header& h,
+                      const saved_world* start) {
+  if (!file_.open(path)) return false;
+  std::string bytes;
+  session_log::encode(h, bytes);
+  if (start != nullptr) session_log::encode(*start, bytes);
+  file_.write(bytes);
+  file_.flush();
   return !failed();
 }
 
 void log_writer::write(const session_log::record& r) {
-  if (fd_ >= 0 && !failed()) session_log::encode(r, buffer_);
-}
-
-void log_writer::flush() {
-  if (fd_ < 0 || failed()) return;
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      fail(temporary_path(path_));
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  buffer_.clear();
+  if (!file_.is_open() || failed()) return;
+  std::string bytes;
+  session_log::encode(r, bytes);
+  file_.write(bytes);
 }
 
 bool log_writer::finish(std::uint64_t digest) {
-  if (fd_ < 0) return false;
+  if (!file_.is_open()) return false;
   session_log::record end;
   end.what = session_log::kind::end;
   end.digest = digest;
   write(end);
-  flush();
-  const std::string part = temporary_path(path_);
-  // On disk before it replaces the old file, so a crash leaves one or the
-  // other whole.
-  if (!failed() && fsync(fd_) != 0) fail(part);
-  if (close(fd_) != 0) fail(part);
-  fd_ = -1;
-  if (!failed() && std::rename(part.c_str(), path_.c_str()) != 0) fail(path_);
-  return !failed();
-}
-
-void log_writer::discard() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
-  std::remove(temporary_path(path_).c_str());
+  return file_.finish();
 }

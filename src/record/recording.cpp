@@ -1,7 +1,6 @@
 #include "record/recording.h"
 
 #include "world/host.h"
-#include "world/tick.h"
 
 namespace {
 using session_log::kind;
@@ -40,9 +39,8 @@ void take_input(const input_event& e) {
   handle(e);
 }
 
-void record_instant(int value) {
+void record_tick() {
   note_size();
   put(record{kind::tick, 0, 0, 0, 0, 0});
   if (out != nullptr) out->flush();
-  instant(value);
 }

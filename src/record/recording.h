@@ -13,7 +13,6 @@ void start_recording(log_writer* log, int width, int height);
 
 // Writes `e` when recording, then handles it.
 void take_input(const input_event& e);
-// The timer callback while recording: the tick is written and the log
-// flushed before the tick runs, so a killed program loses at most the events
-// of one tick.
-void record_instant(int value);
+// Writes a tick about to run and flushes the log first, so a killed program
+// loses at most the events of one tick.
+void record_tick();

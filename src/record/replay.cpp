@@ -2,7 +2,9 @@
 
 #include "input/event.h"
 #include "physics/digest.h"
+#include "record/trace.h"
 #include "world/host.h"
+#include "world/saved_world.h"
 #include "world/spawn.h"
 #include "world/state.h"
 #include "world/tick.h"
@@ -19,6 +21,7 @@ int replayed_height() { return recorded_height; }
 replay::replay(log_reader& log) : log_(log) {
   log_.rewind();
   start_world();
+  if (const saved_world* start = log_.start()) open_world(*start);
   delay = log_.header().delay;
   recorded_width = log_.header().width;
   recorded_height = log_.header().height;
@@ -48,6 +51,18 @@ void replay::run() {
   }
 }
 
+replay::mark replay::where() const {
+  return mark{log_.position(), events_, ticks_, recorded_width, recorded_height};
+}
+
+void replay::go(const mark& m) {
+  log_.seek(m.at);
+  events_ = m.events;
+  ticks_ = m.ticks;
+  recorded_width = m.width;
+  recorded_height = m.height;
+}
+
 std::uint64_t replay::digest() const { return particles_digest(particles); }
 
 bool replay::matches_recording() const {
@@ -56,17 +71,28 @@ bool replay::matches_recording() const {
 
 std::string digest_line(std::uint64_t digest) { return "digest " + digest_hex(digest); }
 
-int replay_headless(log_reader& log, std::FILE* out, std::FILE* err) {
+int replay_headless(log_reader& log, std::FILE* out, std::FILE* err, std::optional<std::size_t> at,
+                    part_file* trace) {
   host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  const bool tracing = trace != nullptr && trace->is_open();
   replay player(log);
-  player.run();
+  if (tracing) trace->write(trace_header());
+  const std::size_t last = at ? *at : log.ticks();
+  while (player.ticks() < last && player.step())
+    if (tracing) trace->write(trace_line(player.ticks(), delay));
+  if (!at) player.run();
   std::fprintf(out, "%s\nevents %zu\nticks %zu\n", digest_line(player.digest()).c_str(),
                player.events(), player.ticks());
   if (std::fflush(out) != 0 || std::ferror(out)) {
+    if (tracing) trace->discard();
     std::fprintf(err, "quarkwell: cannot write to standard output\n");
     return 1;
   }
-  if (log.end_digest() && !player.matches_recording()) {
+  if (tracing && !trace->finish()) {
+    std::fprintf(err, "quarkwell: the trace was not written: %s\n", trace->error().c_str());
+    return 1;
+  }
+  if (!at && log.end_digest() && !player.matches_recording()) {
     std::fprintf(err, "quarkwell: the replay ends at %s, the recording by quarkwell %s at %s\n",
                  digest_line(player.digest()).c_str(), log.header().program_version.c_str(),
                  digest_line(*log.end_digest()).c_str());

@@ -1,17 +1,18 @@
 // Plays a checked session log through the program's own handlers and tick,
-// from the world as the program starts it. Whoever runs a replay fills the
-// host seam with `replayed_width` and `replayed_height`, the draw window's
-// size as the log gives it, and with its own timer: each tick goes through
-// the timer callback, so the host's timer decides the pace: none for a
-// replay as fast as it can go, the real one for a replay at the recorded
-// pace.
+// from the log's world record, or else the world as the program starts it. Whoever runs a replay
+// fills the host seam with `replayed_width` and `replayed_height`, the draw window's size as the
+// log gives it, and with its own timer: each tick goes through the timer callback, so the host's
+// timer decides the pace: none for a replay as fast as it can go, the real one for a replay at the
+// recorded pace.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "common/part_file.h"
 #include "record/log_reader.h"
 
 class replay {
@@ -25,6 +26,15 @@ class replay {
   bool step();
   // Every step at once.
   void run();
+
+  // Where the replay is in its log, to come back to with go() once the world
+  // there has been opened again.
+  struct mark {
+    std::size_t at = 0, events = 0, ticks = 0;
+    int width = 0, height = 0;
+  };
+  mark where() const;
+  void go(const mark& m);
 
   std::size_t events() const { return events_; }
   std::size_t ticks() const { return ticks_; }
@@ -46,8 +56,11 @@ int replayed_height();
 // The line that states a world's digest: "digest " and 16 hex digits.
 std::string digest_line(std::uint64_t digest);
 
-// What --replay FILE --headless does: the whole log as fast as it goes, then
-// the digest line, "events N" and "ticks N" on `out`. 0; 1 if `out` cannot
-// be written, or if the replay does not end at the digest the recording
+// What --replay FILE --headless does: the whole log as fast as it goes, or
+// up to and including tick `at` (with none of the events after it), then
+// the digest line, "events N" and "ticks N" on `out`, and a trace line a
+// tick to `trace` if it is open. 0; 1 if `out` or the trace cannot be
+// written, or if the whole replay does not end at the digest the recording
 // ended with: a line on `err` says so.
-int replay_headless(log_reader& log, std::FILE* out, std::FILE* err);
+int replay_headless(log_reader& log, std::FILE* out, std::FILE* err,
+                    std::optional<std::size_t> at = std::nullopt, part_file* trace = nullptr);

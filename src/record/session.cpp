@@ -3,11 +3,19 @@
 #include "common/printable.h"
 #include "physics/digest.h"
 #include "record/recording.h"
+#include "world/host.h"
 #include "world/state.h"
 
-bool begin_recording(log_writer& log, const std::string& path, const std::string& version) {
-  if (!log.open(path, session_log::header{version, delay, width, height})) return false;
-  start_recording(&log, width, height);
+bool begin_recording(log_writer& log, const std::string& path, const std::string& version,
+                     const saved_world* start) {
+  const int w = host.draw_width(), h = host.draw_height();
+  session_log::header header;
+  header.program_version = version;
+  header.delay = delay;
+  header.width = w;
+  header.height = h;
+  if (!log.open(path, header, start)) return false;
+  start_recording(&log, w, h);
   return true;
 }
 
@@ -17,8 +25,8 @@ bool end_recording(log_writer& log, std::uint64_t& digest) {
   return log.finish(digest);
 }
 
-std::string replay_end_warning(const replay& player, const log_reader& log) {
-  if (!log.end_digest() || player.matches_recording()) return {};
+std::string replay_end_warning(std::uint64_t digest, const log_reader& log) {
+  if (!log.end_digest() || *log.end_digest() == digest) return {};
   return "quarkwell: warning: the recording ended at " + digest_line(*log.end_digest());
 }
 

@@ -1,7 +1,10 @@
 #include "record/session_log.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "world/quantities.h"
 
 namespace session_log {
 
@@ -17,9 +20,17 @@ void put_u64(std::string& out, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) put_u8(out, static_cast<unsigned>(v >> (8 * i)));
 }
 
-void put_i32(std::string& out, int v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) put_u8(out, u >> (8 * i));
+void put_u32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) put_u8(out, v >> (8 * i));
+}
+
+void put_i32(std::string& out, int v) { put_u32(out, static_cast<std::uint32_t>(v)); }
+
+// A double as its 64 bits, so every value comes back exactly.
+void put_f64(std::string& out, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  put_u64(out, bits);
 }
 
 // Reads fixed-size little-endian fields from a span whose length the caller
@@ -42,6 +53,17 @@ class fields {
     for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(u8()) << (8 * i);
     // Two's complement by value, with no implementation-defined conversion.
     return u < 0x80000000u ? static_cast<int>(u) : -static_cast<int>(~u) - 1;
+  }
+  std::uint32_t u32() {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(u8()) << (8 * i);
+    return u;
+  }
+  double f64() {
+    const std::uint64_t bits = u64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
   }
 
  private:
@@ -85,6 +107,7 @@ constexpr layout layout_of(kind k) {
     case kind::size: return {2, {field::x, field::y}};
     case kind::tick: return {0, {}};
     case kind::end: return {1, {field::digest}};
+    case kind::world: return {0, {}};  // not a fixed record: see the world's own layout
   }
   return {0, {}};
 }
@@ -118,8 +141,8 @@ constexpr std::size_t offset_of(kind k, field f) {
 }
 
 bool known(unsigned char k) {
-  for (kind each :
-       {kind::key, kind::special, kind::press, kind::motion, kind::size, kind::tick, kind::end})
+  for (kind each : {kind::key, kind::special, kind::press, kind::motion, kind::size, kind::tick,
+                    kind::end, kind::world})
     if (static_cast<unsigned char>(each) == k) return true;
   return false;
 }
@@ -127,11 +150,34 @@ bool known(unsigned char k) {
 // Header: magic, version, text length, text, then delay, width, height.
 constexpr std::size_t header_fixed = sizeof magic + 2 + 2;
 constexpr std::size_t header_tail = 4 + 4 + 4;
+
+// World record: kind byte, particle count u32, selection i32 (-1 none),
+// mode u8, the seven parameters, then ten doubles a particle.
+constexpr std::size_t world_count_at = 1;
+constexpr std::size_t world_selected_at = 5;
+constexpr std::size_t world_mode_at = 9;
+constexpr std::size_t world_params_at = 10;
+constexpr std::size_t world_params = 7;
+constexpr std::size_t world_fixed = world_params_at + 8 * world_params;
+constexpr std::size_t particle_fields = 10;
+constexpr std::size_t particle_bytes = 8 * particle_fields;
+
+const char* const param_names[world_params] = {
+    "gravity x",         "gravity y", "surface friction", "wall friction",
+    "cursor attraction", "pointer x", "pointer y"};
+const char* const particle_field_names[particle_fields] = {
+    "x", "y", "x velocity", "y velocity", "mass", "charge", "elacity", "red", "green", "blue"};
+
+// The parameters in their order in the record.
+constexpr double saved_world::*param_members[world_params] = {
+    &saved_world::acc_x,         &saved_world::acc_y,      &saved_world::drag,
+    &saved_world::wall_friction, &saved_world::cursor_vel, &saved_world::cursor_x,
+    &saved_world::cursor_y};
 }  // namespace
 
 void encode(const header& h, std::string& out) {
   out.append(magic, sizeof magic);
-  put_u16(out, format_version);
+  put_u16(out, h.format);
   put_u16(out, static_cast<unsigned>(h.program_version.size()));
   out += h.program_version;
   put_i32(out, h.delay);
@@ -161,6 +207,7 @@ decode_result decode(const unsigned char* data, std::size_t size, header& h) {
   if (size < header_fixed) return cut();
   fields f(data + sizeof magic);
   const unsigned version = f.u16();
+  h.format = version;
   if (version == 0) return corrupt(sizeof magic, "format version 0 does not exist");
   if (version > format_version)
     return corrupt(sizeof magic, "format version " + std::to_string(version) +
@@ -196,6 +243,7 @@ decode_result decode(const unsigned char* data, std::size_t size, record& r) {
   if (size == 0) return cut();
   if (!known(data[0])) return corrupt(0, "unknown record kind " + hex_byte(data[0]));
   const kind what = static_cast<kind>(data[0]);
+  if (what == kind::world) return corrupt(0, "a world record anywhere but right after the header");
   const std::size_t body = body_bytes(what);
   if (size - 1 < body) return cut();
   r = record{};
@@ -219,6 +267,58 @@ decode_result decode(const unsigned char* data, std::size_t size, record& r) {
     return corrupt(offset_of(what, field::x), "draw window of " + std::to_string(r.x) + " by " +
                                                   std::to_string(r.y) + " pixels");
   return {decoded::ok, 1 + body, 0, {}};
+}
+
+void encode(const saved_world& w, std::string& out) {
+  put_u8(out, static_cast<unsigned>(kind::world));
+  put_u32(out, static_cast<std::uint32_t>(w.particles.size()));
+  put_i32(out, static_cast<int>(w.selected));
+  put_u8(out, static_cast<unsigned>(w.mode));
+  for (double saved_world::*m : param_members) put_f64(out, w.*m);
+  for (const particle& p : w.particles)
+    for (double v : field_values(p)) put_f64(out, v);
+}
+
+decode_result decode(const unsigned char* data, std::size_t size, saved_world& w) {
+  if (size == 0) return cut();
+  if (data[0] != static_cast<unsigned char>(kind::world))
+    return corrupt(0, "record kind " + hex_byte(data[0]) + " where the world record belongs");
+  if (size < world_fixed) return cut();
+  fields f(data + world_count_at);
+  const std::uint32_t count = f.u32();
+  // The declared count against what the bytes hold, before any is read.
+  if ((size - world_fixed) / particle_bytes < count)
+    return corrupt(world_count_at, "a world of " + std::to_string(count) +
+                                       " particles, more than the " +
+                                       std::to_string(size - world_fixed) + " bytes after it hold");
+  w = saved_world{};
+  w.selected = f.i32();
+  if (w.selected < -1 || w.selected >= static_cast<std::int64_t>(count))
+    return corrupt(world_selected_at, "selected particle " + std::to_string(w.selected) +
+                                          " of a world of " + std::to_string(count));
+  w.mode = static_cast<int>(f.u8());
+  if (w.mode >= quantity_count)
+    return corrupt(world_mode_at, "mode " + std::to_string(w.mode) + ", not below " +
+                                      std::to_string(quantity_count));
+  std::size_t at = world_params_at;
+  for (std::size_t i = 0; i < world_params; ++i, at += 8) {
+    w.*param_members[i] = f.f64();
+    if (!std::isfinite(w.*param_members[i]))
+      return corrupt(at, std::string(param_names[i]) + " is not finite");
+  }
+  w.particles.resize(count);
+  for (std::uint32_t n = 0; n < count; ++n) {
+    std::size_t i = 0;
+    for (double* v : fields_of(w.particles[n])) {
+      *v = f.f64();
+      if (!std::isfinite(*v))
+        return corrupt(at, std::string(particle_field_names[i]) + " of particle " +
+                               std::to_string(n) + " is not finite");
+      ++i;
+      at += 8;
+    }
+  }
+  return {decoded::ok, at, 0, {}};
 }
 
 bool is_event(kind k) {

@@ -9,19 +9,22 @@
 #include <string>
 
 #include "input/event.h"
+#include "world/saved_world.h"
 
 namespace session_log {
 
 // "\x89QWLOG\r\n": the high byte and the line ending catch a file mangled as
 // text.
 constexpr char magic[8] = {'\x89', 'Q', 'W', 'L', 'O', 'G', '\r', '\n'};
-constexpr std::uint16_t format_version = 1;
+// Version 2 added the world record; a version 1 log reads as it always did.
+constexpr std::uint16_t format_version = 2;
 // The longest program version text a header may carry.
 constexpr std::size_t max_version_length = 255;
 // The longest timer interval a header may carry, milliseconds (a minute).
 constexpr int max_delay = 60000;
 
 struct header {
+  unsigned format = format_version;  // the format version the log is written in
   std::string program_version;
   int delay = 0;  // the timer interval, milliseconds, 1 to max_delay
   int width = 0;  // the draw window's size at the start, pixels, 0 or more
@@ -37,6 +40,7 @@ enum class kind : std::uint8_t {
   size = 'w',     // the draw window is width by height from here on
   tick = 't',     // one tick at the present size
   end = 'e',      // a normal end, with the digest of the world then
+  world = 'W',    // right after the header only: the world the session starts from
 };
 
 struct record {
@@ -51,6 +55,7 @@ struct record {
 // Appends the encoding to `out`.
 void encode(const header& h, std::string& out);
 void encode(const record& r, std::string& out);
+void encode(const saved_world& w, std::string& out);
 
 // Outcome of decoding at one place.
 enum class decoded {
@@ -68,7 +73,12 @@ struct decode_result {
 
 // Each reads from `data`, `size` bytes, and never past them.
 decode_result decode(const unsigned char* data, std::size_t size, header& h);
+// A world record is refused here: it may only follow the header.
 decode_result decode(const unsigned char* data, std::size_t size, record& r);
+// The world record at `data`, checked whole: a particle count the bytes
+// cannot hold, a selection or a mode out of range, or a number that is not
+// finite (the program never makes one) is corrupt, at that field's byte.
+decode_result decode(const unsigned char* data, std::size_t size, saved_world& w);
 
 // Whether the record is an input event (not a size, tick or end).
 bool is_event(kind k);

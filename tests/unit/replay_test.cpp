@@ -15,12 +15,19 @@
 #include "record/recording.h"
 #include "record/session.h"
 #include "temp_dir.h"
+#include "world/tick.h"
 #include "world_fixture.h"
 
 namespace {
 // Right presses beyond this many particles are left out, to keep each
 // session quick.
 constexpr std::size_t max_particles = 40;
+
+// A tick as the live program runs it while recording: written, then run.
+void recorded_tick() {
+  record_tick();
+  instant(0);
+}
 
 class session : public world {
  protected:
@@ -79,7 +86,7 @@ class session : public world {
           fake_host::h = 300 + pick(900);
         }
         return false;
-      default: record_instant(0); return false;
+      default: recorded_tick(); return false;
     }
   }
 
@@ -134,8 +141,8 @@ TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
   ASSERT_TRUE(out.open(path_, header()));
   start_recording(&out, fake_host::w, fake_host::h);
   take_input({input_kind::motion, 0, 0, 600, 200});
-  record_instant(0);
-  record_instant(0);
+  recorded_tick();
+  recorded_tick();
   take_input({input_kind::press, button_right, state_down, 400, 400});
   start_recording(nullptr, 0, 0);
   ASSERT_TRUE(out.finish(particles_digest(particles)));
@@ -165,7 +172,7 @@ TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
   log_writer out;
   ASSERT_TRUE(out.open(path_, header()));
   start_recording(&out, fake_host::w, fake_host::h);
-  record_instant(0);
+  recorded_tick();
   fake_host::w = 400;
   take_input({input_kind::press, button_right, state_down, 200, 400});
   const particle made = *cur_particle;
@@ -191,7 +198,7 @@ TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
     ASSERT_TRUE(out.open(path_, header()));
     start_recording(&out, fake_host::w, fake_host::h);
     for (int i = 0; i < 600; ++i) random_step(rng);
-    record_instant(0);
+    recorded_tick();
     at_last_tick = particles_digest(particles);
     take_input({input_kind::press, button_right, state_down, 100, 100});
     take_input({input_kind::special, key_up, 0, 0, 0});
@@ -214,9 +221,9 @@ TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
 TEST_F(session, a_begun_and_ended_session_replays_and_warns_only_on_another_digest) {
   delay = 35;
   log_writer out;
-  ASSERT_TRUE(begin_recording(out, path_, "v9")) << out.error();
+  ASSERT_TRUE(begin_recording(out, path_, "v9", nullptr)) << out.error();
   take_input({input_kind::press, button_right, state_down, 200, 600});
-  record_instant(0);
+  recorded_tick();
   std::uint64_t digest = 0;
   ASSERT_TRUE(end_recording(out, digest)) << out.error();
   EXPECT_EQ(digest, particles_digest(particles));
@@ -231,9 +238,9 @@ TEST_F(session, a_begun_and_ended_session_replays_and_warns_only_on_another_dige
   EXPECT_EQ(log.events(), 1u);
   replay player(log);
   player.run();
-  EXPECT_EQ(replay_end_warning(player, log), "");
+  EXPECT_EQ(replay_end_warning(player.digest(), log), "");
   spawn_particle(0.5, 0.5);
-  EXPECT_EQ(replay_end_warning(player, log),
+  EXPECT_EQ(replay_end_warning(player.digest(), log),
             "quarkwell: warning: the recording ended at " + digest_line(digest));
 }
 }  // namespace
@@ -256,7 +263,7 @@ TEST_F(session, headless_prints_digest_and_counts_and_fails_on_another_digest) {
     start_recording(&out, fake_host::w, fake_host::h);
     take_input({input_kind::press, button_right, state_down, 200, 600});
     take_input({input_kind::press, button_right, state_up, 200, 600});
-    record_instant(0);
+    recorded_tick();
     take_input({input_kind::key, 'r', 0, 0, 0});
     start_recording(nullptr, 0, 0);
     const std::uint64_t live = particles_digest(particles);

@@ -168,7 +168,7 @@ TEST(session_log, corrupt_headers_and_records_are_refused_at_their_byte) {
       {"cut inside the version text", good.substr(0, 12), 12, "inside its header"},
       {"cut before the window size", good.substr(0, 20), 20, "inside its header"},
       {"format version 0", patched(good, 8, std::string("\0\0", 2)), 8, "format version 0"},
-      {"format version 2", patched(good, 8, std::string("\2\0", 2)), 8, "newer"},
+      {"format version 3", patched(good, 8, std::string("\3\0", 2)), 8, "newer"},
       {"format version 65535", patched(good, 8, "\xff\xff"), 8, "newer"},
       {"version text of 256 bytes", patched(good, 10, std::string("\0\1", 2)), 10,
        "longer than 255"},

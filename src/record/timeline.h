@@ -1,0 +1,65 @@
+// A replay you can move in: forward a tick at a time, and to any tick of the
+// log, back as well as forward, exactly. Worlds are kept at every interval
+// of ticks as the replay passes them; going back opens the nearest one at
+// or before the tick asked for and replays forward from there. The kept
+// worlds stay within a bound: when they would pass it, every other one is
+// dropped and the interval doubles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "record/log_reader.h"
+#include "record/replay.h"
+#include "world/saved_world.h"
+
+class timeline {
+ public:
+  // The first interval, ticks, and the bound on the kept worlds, bytes.
+  static constexpr std::size_t first_interval = 64;
+  static constexpr std::size_t default_bound = std::size_t{48} << 20;
+
+  // Starts the log's world, at tick 0, with the log's timer interval and
+  // first size (see replay).
+  explicit timeline(log_reader& log, std::size_t bound = default_bound);
+
+  // Ticks played to reach the present world, and the log's ticks in all.
+  std::size_t tick() const { return player_.ticks(); }
+  std::size_t ticks() const { return log_.ticks(); }
+  std::size_t events() const { return player_.events(); }
+
+  // The records up to and including the next tick; false, doing nothing,
+  // at the log's last tick.
+  bool forward();
+  // The world after tick `t` (at most ticks()), with none of the events
+  // that follow it.
+  void seek(std::size_t t);
+  // The events after the last tick too: the world the log ends with.
+  void finish();
+
+  // Total energy after each tick, from tick 0 to the furthest played.
+  const std::vector<double>& energies() const { return energies_; }
+  // Memory the kept worlds take, bytes, and the present interval.
+  std::size_t kept_bytes() const { return kept_bytes_; }
+  std::size_t interval() const { return interval_; }
+
+  std::uint64_t digest() const { return player_.digest(); }
+  bool matches_recording() const { return player_.matches_recording(); }
+
+ private:
+  struct kept {
+    replay::mark mark;
+    saved_world world;
+  };
+  void keep();
+  void thin();
+
+  log_reader& log_;
+  replay player_;
+  std::size_t bound_;
+  std::size_t interval_ = first_interval;
+  std::vector<kept> kept_;  // by tick, each a multiple of interval_
+  std::size_t kept_bytes_ = 0;
+  std::vector<double> energies_;
+};
