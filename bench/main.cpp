@@ -34,7 +34,7 @@
 #include "frames.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
-#include "scenes.h"
+#include "world/scenes.h"
 #include "world/state.h"
 #include "world/tick.h"
 

@@ -1,4 +1,4 @@
-#include "scenes.h"
+#include "world/scenes.h"
 
 #include <cmath>
 #include <random>
