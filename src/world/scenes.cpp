@@ -1,9 +1,12 @@
 #include "world/scenes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "physics/digest.h"
+#include "physics/params.h"
 #include "world/spawn.h"
 #include "world/state.h"
 #include "world/tick.h"
@@ -62,25 +65,77 @@ void make_clusters(int n, std::mt19937_64& g) {
     p.elacity_color();
   }
 }
+
+// Two opposite charges d apart, each circling their common centre at d / 2:
+// there the charge force f = q^2 / d^2, which changes the velocity with no
+// mass, is the centripetal v^2 / (d / 2).
+void make_orbit() {
+  const double q = 0.005, d = 0.4;
+  const double v = std::sqrt(q * q / (d * d) * (d / 2));
+  add(-d / 2, 0, def_mass, -q).vel_y = -v;
+  add(d / 2, 0, def_mass, q).vel_y = v;
+}
+
+// Equal masses meet head on as in Newton's cradle: the moving one stops and
+// the one at rest takes its velocity, so a row of touching ones passes the
+// blow along to its far end. The striker is selected, so that the velocity
+// arrows strike again.
+void make_cradle(int n) {
+  const double mass = 0.01, r = std::sqrt(mass);
+  add(-0.7, 0, mass, 0).vel_x = 0.01;
+  for (int i = 1; i < n; ++i) add(-0.3 + 2 * r * (i - 1), 0, mass, 0);
+  cur_particle = &particles.front();
+}
+
+// One particle in each cell of an 8 by 6 grid, so none overlap at the
+// start; with elacity 1, no wall friction and no drag they keep their
+// energy.
+void make_box(int n, std::mt19937_64& g) {
+  const int columns = 8;
+  for (int i = 0; i < n; ++i) {
+    const double x = -0.8 + 0.225 * (i % columns) + uniform(g, -0.05, 0.05);
+    const double y = -0.75 + 0.3 * (i / columns) + uniform(g, -0.05, 0.05);
+    particle& p = add(x, y, 0.001, 0);
+    p.vel_x = uniform(g, -0.02, 0.02);
+    p.vel_y = uniform(g, -0.02, 0.02);
+  }
+}
+
+const scene_info& scene_of(scene_kind kind) {
+  return *std::find_if(std::begin(all_scenes), std::end(all_scenes),
+                       [&](const scene_info& s) { return s.kind == kind; });
+}
+
 }  // namespace
 
-const char* scene_name(scene_kind kind) {
-  switch (kind) {
-    case scene_kind::pile: return "pile";
-    case scene_kind::gas: return "gas";
-    case scene_kind::mixed: return "mixed";
-    case scene_kind::clusters: return "clusters";
-  }
-  return "";
+const scene_info* scene_named(const std::string& name) {
+  for (const scene_info& s : all_scenes)
+    if (name == s.name) return &s;
+  return nullptr;
 }
+
+const char* scene_name(scene_kind kind) { return scene_of(kind).name; }
 
 void make_scene(scene_kind kind, int n) {
   reset_state();
+  const scene_info& scene = scene_of(kind);
+  // The small scenes: their own count, and no gravity or drag to hide what
+  // they show.
+  if (!scene.takes_count) {
+    n = scene.count;
+    acc_y = 0;
+    drag = 0;
+  }
   std::mt19937_64 g(20240601u + static_cast<unsigned>(n));
-  if (kind == scene_kind::clusters)
-    make_clusters(n, g);
-  else
-    make_uniform(kind, n, g);
+  switch (kind) {
+    case scene_kind::pile:
+    case scene_kind::gas:
+    case scene_kind::mixed: make_uniform(kind, n, g); break;
+    case scene_kind::clusters: make_clusters(n, g); break;
+    case scene_kind::orbit: make_orbit(); break;
+    case scene_kind::cradle: make_cradle(n); break;
+    case scene_kind::box: make_box(n, g); break;
+  }
 }
 
 std::uint64_t scene_digest(scene_kind kind, int n, int ticks) {
