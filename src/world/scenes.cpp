@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 
+#include "common/printable.h"
 #include "physics/digest.h"
 #include "physics/params.h"
 #include "world/spawn.h"
@@ -106,6 +107,10 @@ const scene_info& scene_of(scene_kind kind) {
                        [&](const scene_info& s) { return s.kind == kind; });
 }
 
+// `text` with spaces after it up to `width` characters.
+std::string padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
 }  // namespace
 
 const scene_info* scene_named(const std::string& name) {
@@ -142,4 +147,61 @@ std::uint64_t scene_digest(scene_kind kind, int n, int ticks) {
   make_scene(kind, n);
   for (int t = 0; t < ticks; ++t) tick(width, height);
   return particles_digest(particles);
+}
+
+bool parse_scene(const std::string& text, scene_choice& out, std::string& problem) {
+  const std::size_t colon = text.find(':');
+  const std::string name = text.substr(0, colon);
+  const scene_info* scene = scene_named(name);
+  if (scene == nullptr) {
+    problem = "unknown scene '" + printable(name) + "' (see --scene list)";
+    return false;
+  }
+  if (colon == std::string::npos) {
+    out = {scene->kind, scene->count};
+    return true;
+  }
+  const std::string digits = text.substr(colon + 1);
+  if (!scene->takes_count) {
+    problem = "scene '" + name + "' takes no count";
+    return false;
+  }
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    problem = "scene count '" + printable(digits) + "' is not a decimal integer";
+    return false;
+  }
+  // Stop once past the largest count, so that no length of digits overflows.
+  long count = 0;
+  for (const char c : digits) {
+    count = count * 10 + (c - '0');
+    if (count > max_scene_count) break;
+  }
+  if (count < min_scene_count || count > max_scene_count) {
+    problem = "scene count " + digits + " is not between " + std::to_string(min_scene_count) +
+              " and " + std::to_string(max_scene_count);
+    return false;
+  }
+  out = {scene->kind, static_cast<int>(count)};
+  return true;
+}
+
+void make_chosen_scene(const scene_choice& choice) { make_scene(choice.kind, choice.count); }
+
+std::string scene_list_text() {
+  const auto usage = [](const scene_info& s) {
+    return std::string(s.name) + (s.takes_count ? "[:COUNT]" : "");
+  };
+  const auto count = [](const scene_info& s) {
+    return s.takes_count ? "default " + std::to_string(s.count) : std::string();
+  };
+  std::size_t usage_width = 0, count_width = 0;
+  for (const scene_info& s : all_scenes) {
+    usage_width = std::max(usage_width, usage(s).size());
+    count_width = std::max(count_width, count(s).size());
+  }
+  std::string text;
+  for (const scene_info& s : all_scenes)
+    text += padded(usage(s), usage_width + 2) + padded(count(s), count_width + 2) + s.description +
+            "\n";
+  return text;
 }

@@ -41,6 +41,10 @@ inline constexpr scene_info all_scenes[] = {
     {scene_kind::box, "box", "particles bouncing in a box, no gravity or drag", false, 48},
 };
 
+// The bounds of a scene's count.
+constexpr int min_scene_count = 1;
+constexpr int max_scene_count = 100000;
+
 // The scene called `name`, or null.
 const scene_info* scene_named(const std::string& name);
 const char* scene_name(scene_kind kind);
@@ -50,3 +54,20 @@ void make_scene(scene_kind kind, int n);
 // Digest of the scene with n particles after `ticks` of the program's tick
 // on an 800 by 800 draw window.
 std::uint64_t scene_digest(scene_kind kind, int n, int ticks);
+
+// A scene as the command line names it.
+struct scene_choice {
+  scene_kind kind = scene_kind::gas;
+  int count = 0;  // the one given, or the scene's default or own count
+};
+
+// Reads "NAME" or "NAME:COUNT", COUNT a decimal integer from min_scene_count
+// to max_scene_count, given only to a scene that takes one. False, with
+// `problem` one short phrase saying why, when `text` names no such choice.
+bool parse_scene(const std::string& text, scene_choice& out, std::string& problem);
+// Replaces the world by the chosen scene.
+void make_chosen_scene(const scene_choice& choice);
+// One line a scene: its name (with "[:COUNT]" and the default where it
+// takes a count), then its description, in aligned columns; what
+// `quarkwell --scene list` prints.
+std::string scene_list_text();

@@ -1,11 +1,12 @@
-// The ready-made worlds: their counts, and that the small ones do what they
-// show.
+// The ready-made worlds: how the command line names them, the list of them,
+// their counts, and that the small ones do what they show.
 #include "world/scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,59 @@ double kinetic_energy() {
   return e;
 }
 
+TEST(parse_scene, reads_a_name_and_a_count_and_refuses_anything_else) {
+  const struct {
+    std::string text;
+    bool ok;
+    scene_kind kind;
+    int count;
+    std::string problem;
+  } cases[] = {
+      {"gas", true, scene_kind::gas, 1000, ""},
+      {"gas:4000", true, scene_kind::gas, 4000, ""},
+      {"pile:1", true, scene_kind::pile, 1, ""},
+      {"clusters:100000", true, scene_kind::clusters, 100000, ""},
+      {"mixed:0007", true, scene_kind::mixed, 7, ""},
+      {"orbit", true, scene_kind::orbit, 2, ""},
+      {"cradle", true, scene_kind::cradle, 6, ""},
+      {"box", true, scene_kind::box, 48, ""},
+      {"foo", false, {}, 0, "unknown scene 'foo' (see --scene list)"},
+      {"foo:5", false, {}, 0, "unknown scene 'foo' (see --scene list)"},
+      {"", false, {}, 0, "unknown scene '' (see --scene list)"},
+      {"Gas", false, {}, 0, "unknown scene 'Gas' (see --scene list)"},
+      {"gas ", false, {}, 0, "unknown scene 'gas ' (see --scene list)"},
+      {"list", false, {}, 0, "unknown scene 'list' (see --scene list)"},
+      {"g\x1b[2J\n", false, {}, 0, "unknown scene 'g\\x1b[2J\\x0a' (see --scene list)"},
+      {"gas:", false, {}, 0, "scene count '' is not a decimal integer"},
+      {"gas:12x", false, {}, 0, "scene count '12x' is not a decimal integer"},
+      {"gas:1:2", false, {}, 0, "scene count '1:2' is not a decimal integer"},
+      {"gas:-5", false, {}, 0, "scene count '-5' is not a decimal integer"},
+      {"gas:+5", false, {}, 0, "scene count '+5' is not a decimal integer"},
+      {"gas: 5", false, {}, 0, "scene count ' 5' is not a decimal integer"},
+      {"gas:5\t", false, {}, 0, "scene count '5\\x09' is not a decimal integer"},
+      {"gas:0", false, {}, 0, "scene count 0 is not between 1 and 100000"},
+      {"pile:100001", false, {}, 0, "scene count 100001 is not between 1 and 100000"},
+      {"pile:99999999999999999999999",
+       false,
+       {},
+       0,
+       "scene count 99999999999999999999999 is not between 1 and 100000"},
+      {"orbit:2", false, {}, 0, "scene 'orbit' takes no count"},
+      {"box:", false, {}, 0, "scene 'box' takes no count"},
+  };
+  for (const auto& c : cases) {
+    scene_choice out;
+    std::string problem;
+    ASSERT_EQ(parse_scene(c.text, out, problem), c.ok) << c.text << ": " << problem;
+    if (c.ok) {
+      EXPECT_EQ(out.kind, c.kind) << c.text;
+      EXPECT_EQ(out.count, c.count) << c.text;
+    } else {
+      EXPECT_EQ(problem, c.problem) << c.text;
+    }
+  }
+}
+
 // As many particles as asked, or the scene's own count, with the one the
 // scene says selected.
 TEST_F(scenes, every_scene_makes_a_world_of_the_chosen_count) {
@@ -41,6 +95,45 @@ TEST_F(scenes, every_scene_makes_a_world_of_the_chosen_count) {
           s.kind == scene_kind::cradle ? &particles.front() : &particles.back();
       EXPECT_EQ(cur_particle, selected) << s.name;
     }
+  }
+}
+
+// The chosen scene replaces whatever world there was.
+TEST_F(scenes, a_chosen_scene_replaces_the_world) {
+  const struct {
+    std::string text;
+    int count;
+  } cases[] = {{"gas:37", 37}, {"clusters", 1000}, {"orbit", 2}, {"box", 48}};
+  for (const auto& c : cases) {
+    start_world();
+    add(0.5, 0.5).vel_x = 0.3;
+    acc_y = 0.25;
+    scene_choice choice;
+    std::string problem;
+    ASSERT_TRUE(parse_scene(c.text, choice, problem)) << problem;
+    make_chosen_scene(choice);
+    EXPECT_EQ(static_cast<int>(particles.size()), c.count) << c.text;
+    EXPECT_NE(acc_y, 0.25) << c.text;
+    for (const particle& p : particles) EXPECT_NE(p.vel_x, 0.3) << c.text;
+  }
+}
+
+TEST(scene_list, shows_every_scene_on_its_own_line_with_the_descriptions_aligned) {
+  std::istringstream text(scene_list_text());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), std::size(all_scenes));
+  const std::size_t column = lines[0].size() - std::string(all_scenes[0].description).size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const scene_info& s = all_scenes[i];
+    const std::string& line = lines[i];
+    const std::string usage = std::string(s.name) + (s.takes_count ? "[:COUNT]" : "");
+    EXPECT_EQ(line.compare(0, usage.size() + 1, usage + " "), 0) << line;
+    EXPECT_EQ(line.find("default " + std::to_string(s.count)) != std::string::npos, s.takes_count)
+        << line;
+    EXPECT_EQ(line.substr(column), s.description) << line;
+    EXPECT_EQ(line.substr(column - 2, 2), "  ") << line;
+    EXPECT_LE(line.size(), 80u) << line;
   }
 }
 
