@@ -15,6 +15,12 @@
 //                              the two alternating, for gas, pile and mixed
 //                              at 4000 and 16000 particles: lines
 //                              "threads SCENE PARTICLES COUNT MS".
+//   quarkwell-bench --seek     a replay of 30 000 ticks of 1000 charged
+//                              particles: the worst seek back to a tick
+//                              played, "seek PARTICLES TICKS MS MB" with the
+//                              memory of the kept worlds, the worst tick back,
+//                              and reading a world record of 4000 particles.
+//                              --quick ends with a short one.
 //   quarkwell-bench --tick SCENE COUNT [UNIT]
 //                              one line, "SCENE COUNT UNIT MS": the program's
 //                              tick alone, with the vector unit UNIT (widest,
@@ -33,6 +39,7 @@
 #include "frames.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
+#include "seek.h"
 #include "world/scenes.h"
 #include "world/state.h"
 #include "world/tick.h"
@@ -169,6 +176,10 @@ int main(int argc, char** argv) {
     thread_lines(threads);
     return 0;
   }
+  if (argc > 1 && std::strcmp(argv[1], "--seek") == 0) {
+    seek_table(false);
+    return 0;
+  }
   if (argc > 3 && std::strcmp(argv[1], "--tick") == 0)
     return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest");
   const std::vector<plan> plans =
@@ -211,5 +222,6 @@ int main(int argc, char** argv) {
 
   frame_table(quick ? std::vector<int>{250, 1000} : std::vector<int>{250, 1000, 2500, 4000, 16000},
               quick);
+  seek_table(quick);
   return 0;
 }

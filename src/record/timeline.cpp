@@ -1,6 +1,7 @@
 #include "record/timeline.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "world/energy.h"
 
@@ -9,10 +10,45 @@ timeline::timeline(log_reader& log, std::size_t bound) : log_(log), player_(log)
   keep();
 }
 
+namespace {
+// Whether every particle's fields but its position and velocity have the
+// same bits in both.
+bool same_still(const std::vector<particle>& a, const std::vector<particle>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = field_values(a[i]), y = field_values(b[i]);
+    if (std::memcmp(x.data() + 4, y.data() + 4, sizeof(double) * (x.size() - 4)) != 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::size_t timeline::kept::own_bytes() const {
+  return sizeof *this + motion.size() * sizeof motion[0];
+}
+
 void timeline::keep() {
-  kept_.push_back(kept{player_.where(), save_world()});
-  kept_bytes_ += kept_.back().world.bytes();
+  kept k{player_.where(), save_world(), nullptr, {}};
+  for (const particle& p : k.world.particles) k.motion.push_back({p.x, p.y, p.vel_x, p.vel_y});
+  if (!kept_.empty() && same_still(*kept_.back().still, k.world.particles))
+    k.still = kept_.back().still;
+  else
+    k.still = std::make_shared<const std::vector<particle>>(std::move(k.world.particles));
+  k.world.particles = {};
+  kept_.push_back(std::move(k));
+  count_bytes();
   while (kept_bytes_ > bound_ && kept_.size() > 1) thin();
+}
+
+// A shared part counts once, with the first world that holds it.
+void timeline::count_bytes() {
+  kept_bytes_ = 0;
+  const std::vector<particle>* last = nullptr;
+  for (const kept& k : kept_) {
+    kept_bytes_ += k.own_bytes();
+    if (k.still.get() != last) kept_bytes_ += k.still->size() * sizeof(particle);
+    last = k.still.get();
+  }
 }
 
 // Every other world goes, the start's always stays: the rest are the
@@ -20,13 +56,24 @@ void timeline::keep() {
 void timeline::thin() {
   interval_ *= 2;
   std::vector<kept> left;
-  kept_bytes_ = 0;
-  for (kept& k : kept_) {
-    if (k.mark.ticks % interval_ != 0) continue;
-    kept_bytes_ += k.world.bytes();
-    left.push_back(std::move(k));
-  }
+  for (kept& k : kept_)
+    if (k.mark.ticks % interval_ == 0) left.push_back(std::move(k));
   kept_ = std::move(left);
+  count_bytes();
+}
+
+void timeline::open(const kept& k) {
+  saved_world w = k.world;
+  w.particles = *k.still;
+  for (std::size_t i = 0; i < w.particles.size(); ++i) {
+    particle& p = w.particles[i];
+    p.x = k.motion[i][0];
+    p.y = k.motion[i][1];
+    p.vel_x = k.motion[i][2];
+    p.vel_y = k.motion[i][3];
+  }
+  open_world(w);
+  player_.go(k.mark);
 }
 
 bool timeline::forward() {
@@ -44,9 +91,7 @@ void timeline::seek(std::size_t t) {
     const auto after =
         std::upper_bound(kept_.begin(), kept_.end(), t,
                          [](std::size_t v, const kept& k) { return v < k.mark.ticks; });
-    const kept& from = *(after - 1);  // the start's world is always kept
-    open_world(from.world);
-    player_.go(from.mark);
+    open(*(after - 1));  // the start's world is always kept
   }
   while (tick() < t) forward();
 }

@@ -3,11 +3,16 @@
 // of ticks as the replay passes them; going back opens the nearest one at
 // or before the tick asked for and replays forward from there. The kept
 // worlds stay within a bound: when they would pass it, every other one is
-// dropped and the interval doubles.
+// dropped and the interval doubles. A kept world holds each particle's
+// position and velocity; the rest of the particles, which change only when
+// the user edits them, is shared with the world kept before while it stays
+// the same.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "record/log_reader.h"
@@ -17,7 +22,7 @@
 class timeline {
  public:
   // The first interval, ticks, and the bound on the kept worlds, bytes.
-  static constexpr std::size_t first_interval = 64;
+  static constexpr std::size_t first_interval = 32;
   static constexpr std::size_t default_bound = std::size_t{48} << 20;
 
   // Starts the log's world, at tick 0, with the log's timer interval and
@@ -50,10 +55,15 @@ class timeline {
  private:
   struct kept {
     replay::mark mark;
-    saved_world world;
+    saved_world world;  // all but the particles
+    std::shared_ptr<const std::vector<particle>> still;
+    std::vector<std::array<double, 4>> motion;  // x, y, vel_x, vel_y a particle
+    std::size_t own_bytes() const;
   };
   void keep();
   void thin();
+  void open(const kept& k);
+  void count_bytes();
 
   log_reader& log_;
   replay player_;

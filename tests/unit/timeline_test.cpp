@@ -106,7 +106,9 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
       EXPECT_LE(line.kept_bytes(), bound);
     }
     EXPECT_EQ(line.energies().size(), log_ticks + 1) << "an energy a tick from tick 0";
-    if (bound < timeline::default_bound) EXPECT_GT(line.interval(), timeline::first_interval);
+    if (bound < timeline::default_bound) {
+      EXPECT_GT(line.interval(), timeline::first_interval);
+    }
     line.finish();
     EXPECT_TRUE(line.matches_recording() || !log_.end_digest());
   }

@@ -1,0 +1,85 @@
+#include "seek.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "physics/digest.h"
+#include "record/log_reader.h"
+#include "record/session_log.h"
+#include "record/timeline.h"
+#include "world/host.h"
+#include "world/saved_world.h"
+#include "world/scenes.h"
+#include "world/state.h"
+
+namespace {
+using clock_type = std::chrono::steady_clock;
+
+double ms_since(clock_type::time_point t0) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+}
+
+// A log of `ticks` ticks and nothing else, from the gas scene of `count`
+// particles.
+std::string gas_session(int count, std::size_t ticks) {
+  session_log::header h;
+  h.program_version = "bench";
+  h.delay = 20;
+  h.width = 800;
+  h.height = 800;
+  std::string bytes;
+  session_log::encode(h, bytes);
+  make_scene(scene_kind::gas, count);
+  session_log::encode(save_world(), bytes);
+  for (std::size_t t = 0; t < ticks; ++t)
+    session_log::encode(session_log::record{session_log::kind::tick, 0, 0, 0, 0, 0}, bytes);
+  return bytes;
+}
+}  // namespace
+
+void seek_table(bool quick) {
+  const int count = quick ? 200 : 1000;
+  const std::size_t ticks = quick ? 2000 : 30000;
+  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  log_reader log;
+  if (!log.parse(gas_session(count, ticks))) {
+    std::fprintf(stderr, "quarkwell-bench: %s\n", log.error().c_str());
+    return;
+  }
+  timeline line(log);
+  line.seek(ticks);
+
+  // The worst seeks back lie just before a kept world; a few of them, and a
+  // tick back from each.
+  double worst = 0, back = 0;
+  const std::size_t every = line.interval();
+  for (std::size_t k = 1; k <= 8; ++k) {
+    const std::size_t target = std::min(ticks, ticks * k / 9 / every * every + every - 1);
+    auto t0 = clock_type::now();
+    line.seek(target);
+    worst = std::max(worst, ms_since(t0));
+    t0 = clock_type::now();
+    line.seek(target - 1);
+    back = std::max(back, ms_since(t0));
+    line.seek(ticks);
+  }
+  std::printf("seek %d %zu %.1f %.1f\n", count, ticks, worst, line.kept_bytes() / 1048576.0);
+  std::printf("back %d %.1f\n", count, back);
+
+  // A world record of 4000 particles, read whole and checked.
+  make_scene(scene_kind::gas, 4000);
+  std::string record;
+  session_log::encode(save_world(), record);
+  double best = 1e300;
+  for (int run = 0; run < 5; ++run) {
+    saved_world w;
+    const auto t0 = clock_type::now();
+    session_log::decode(reinterpret_cast<const unsigned char*>(record.data()), record.size(), w);
+    best = std::min(best, ms_since(t0));
+  }
+  std::printf("world-read 4000 %.2f\n", best);
+  std::fflush(stdout);
+  reset_state();
+}
