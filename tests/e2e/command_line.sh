@@ -61,6 +61,52 @@ for file in scene.txt "$tmp"; do
     fail "'$file': not one line naming it: $(cat "$tmp/err")"
 done
 
+# Replays, opened worlds and traces: what cannot be followed is one line and
+# status 2, with no file left behind or changed.
+log="$(dirname "$0")/../web/desktop_session.qwl"  # 240 ticks
+printf 'unchanged' >"$tmp/kept.csv"
+# A log that starts from a world of no particles whose mode byte (after the
+# 29-byte header, the kind, count and selection) is 9.
+head -c 29 "$log" >"$tmp/world.qwl"
+printf 'W\0\0\0\0\377\377\377\377\11' >>"$tmp/world.qwl"
+head -c 56 /dev/zero >>"$tmp/world.qwl"
+printf '\2\0' | dd of="$tmp/world.qwl" bs=1 seek=8 conv=notrunc status=none
+while IFS='|' read -r says args; do
+  read -r -a argv <<<"$args"
+  run "${argv[@]}"
+  [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"
+  [ ! -s "$tmp/out" ] || fail "'$args' wrote to standard output"
+  [ "$(wc -l <"$tmp/err")" -eq 1 ] && grep -qF -- "$says" "$tmp/err" ||
+    fail "'$args': not one line saying '$says': $(cat "$tmp/err")"
+done <<EOF2
+no tick 241: the log has 240 ticks|--replay $log --headless --at 241
+no tick 9999999999|--from $log --at 9999999999
+'--at' needs a tick|--replay $log --headless --at -1
+'--at' needs a tick|--from $log --at 1e3
+'--at' needs '--from FILE' or|--replay $log --at 3
+unknown scene 'nope'|--scene nope
+scene count 0 is not between 1 and 100000|--scene gas:0
+scene count 100001 is not between 1 and 100000|--scene gas:100001
+'--from' and '--replay' cannot be used together|--from $log --replay $log
+'--scene' and '--from' cannot be used together|--from $log --scene orbit
+'--trace' needs '--replay FILE --headless'|--replay $log --trace $tmp/kept.csv
+cannot write the trace|--replay $log --headless --trace $tmp/no/dir/t.csv
+byte 38: mode 9|--replay $tmp/world.qwl --headless
+byte 38: mode 9|--from $tmp/world.qwl
+EOF2
+[ "$(cat "$tmp/kept.csv")" = unchanged ] || fail "a refused command changed a file"
+[ ! -e "$tmp/kept.csv.part" ] || fail "a refused trace left its temporary file"
+
+# A trace: a header and a line a tick, put in place whole.
+run --replay "$log" --headless --trace "$tmp/trace.csv" --at 120
+[ "$status" -eq 0 ] || fail "--trace: status $status: $(cat "$tmp/err")"
+[ "$(head -n 1 "$tmp/trace.csv")" = \
+  "tick,time_s,particles,energy,selected_x,selected_y,selected_vel_x,selected_vel_y" ] ||
+  fail "--trace: header '$(head -n 1 "$tmp/trace.csv")'"
+[ "$(wc -l <"$tmp/trace.csv")" -eq 121 ] || fail "--trace: $(wc -l <"$tmp/trace.csv") lines, not 121"
+grep -q '^120,2\.400,[0-9]*,' "$tmp/trace.csv" || fail "--trace: no line of tick 120 at 2.4 s"
+[ ! -e "$tmp/trace.csv.part" ] || fail "--trace left its temporary file"
+
 # No display: one line of the program's own, with the way without a screen.
 for display in "" ":97"; do
   set +e

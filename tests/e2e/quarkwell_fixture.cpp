@@ -7,7 +7,8 @@ void quarkwell_test::SetUp() {
   // such as the one in the Debian package.
   const char* binary = std::getenv("QUARKWELL_BINARY");
   app_ = x_.launch(binary && *binary ? binary : QUARKWELL_PATH, args_, stderr_path_);
-  draw_ = x_.wait_window("Quarkwell", patience);
+  // A replay shows where it is in the title.
+  draw_ = x_.wait_window_prefix("Quarkwell", patience);
   bar_ = x_.wait_window("Tardomere", patience);
   ASSERT_NE(draw_, None) << "no window titled Quarkwell";
   ASSERT_NE(bar_, None) << "no window titled Tardomere";

@@ -1,7 +1,8 @@
 // A session recorded through real X input, ended by closing a window as a
 // window manager does, replays to the digest the recording printed: headless
-// as fast as it goes, and in windows at the recorded pace, deaf to input
-// until the log has ended.
+// as fast as it goes, and at any tick to what the log cut there replays to;
+// in windows at the recorded pace, deaf to the mouse until the log has
+// ended.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,67 +12,10 @@
 #include <sstream>
 
 #include "quarkwell_fixture.h"
+#include "session_runs.h"
 #include "temp_dir.h"
 
 namespace {
-
-// The text of a file; empty if it is not there.
-std::string text_of(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The value of the first line "<name> <value>", or "".
-std::string line_value(const std::string& text, const std::string& name) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (line.compare(0, name.size() + 1, name + " ") == 0) return line.substr(name.size() + 1);
-  return "";
-}
-
-// The 16 hex digits of the first "digest <hex>" line, or "".
-std::string digest_in(const std::string& text) {
-  const std::string hex = line_value(text, "digest");
-  const bool valid = hex.size() == 16 && hex.find_first_not_of("0123456789abcdef") == hex.npos;
-  return valid ? hex : "";
-}
-
-struct run_result {
-  int status = -1;
-  std::string out;
-};
-
-// Runs the program with `args`, without a display, and collects its
-// standard output.
-run_result run_headless(const std::vector<std::string>& args) {
-  std::vector<std::string> all{QUARKWELL_PATH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    unsetenv("DISPLAY");
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  run_result r;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
 
 class recorded_session : public quarkwell_test {
  protected:
@@ -120,13 +64,26 @@ TEST_F(recorded_session, replays_to_the_recorded_digest_headless_and_in_windows)
   // The keys above are 20 presses, the clicks 3 presses and 3 releases;
   // the motion comes on top.
   EXPECT_GE(std::atoi(line_value(headless.out, "events").c_str()), 26);
-  EXPECT_GT(std::atoi(line_value(headless.out, "ticks").c_str()), 0);
+  const int ticks = std::atoi(line_value(headless.out, "ticks").c_str());
+  EXPECT_GT(ticks, 0);
+
+  // At any tick, the digest the log cut after that tick replays to.
+  for (const int at : {0, 1, ticks / 3, ticks - 1, ticks}) {
+    const std::string cut = dir_.file("cut.qwl");
+    temp_dir::write(cut, cut_after_tick(log_, static_cast<std::size_t>(at)));
+    const run_result whole =
+        run_headless({"--replay", log_, "--headless", "--at", std::to_string(at)});
+    const run_result part = run_headless({"--replay", cut, "--headless"});
+    EXPECT_EQ(whole.status, 0) << at;
+    EXPECT_EQ(whole.out, part.out) << "at tick " << at;
+    EXPECT_EQ(line_value(whole.out, "ticks"), std::to_string(at));
+  }
 
   // In windows: right presses while the log plays are not taken; the log
   // ends at the recorded digest, and then a right press makes a particle.
   const std::string replay_err = dir_.file("replay.err");
   xharness::process replaying = x_.launch(QUARKWELL_PATH, {"--replay", log_}, replay_err);
-  const Window draw = x_.wait_window("Quarkwell", patience);
+  const Window draw = x_.wait_window_prefix("Quarkwell: replay ", patience);
   ASSERT_NE(draw, None);
   x_.move_pointer(draw, 100, 100);
   x_.click(xharness::button_right);

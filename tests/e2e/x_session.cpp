@@ -205,23 +205,47 @@ process x_session::launch(const std::string& path, const std::vector<std::string
   return process(pid);
 }
 
-Window x_session::find_window(const std::string& title) const {
+namespace {
+// The viewable top-level window whose title `matches`, or None.
+Window find_titled(const x_session& x, const std::function<bool(const std::string&)>& matches) {
   Window found = None;
-  for (Window w : stacking_order()) {
-    char* name = nullptr;
-    if (XFetchName(dpy_, w, &name) && name != nullptr) {
-      XWindowAttributes a;
-      if (title == name && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable)
-        found = w;
-      XFree(name);
-    }
+  for (Window w : x.stacking_order()) {
+    XWindowAttributes a;
+    if (matches(x.title(w)) && XGetWindowAttributes(x.display(), w, &a) &&
+        a.map_state == IsViewable)
+      found = w;
   }
   return found;
+}
+}  // namespace
+
+std::string x_session::title(Window w) const {
+  char* name = nullptr;
+  if (!XFetchName(dpy_, w, &name) || name == nullptr) return "";
+  std::string text = name;
+  XFree(name);
+  return text;
+}
+
+Window x_session::find_window(const std::string& title) const {
+  return find_titled(*this, [&](const std::string& t) { return t == title; });
 }
 
 Window x_session::wait_window(const std::string& title, milliseconds limit) const {
   Window w = None;
   wait_until([&] { return (w = find_window(title)) != None; }, limit);
+  return w;
+}
+
+Window x_session::wait_window_prefix(const std::string& prefix, milliseconds limit) const {
+  Window w = None;
+  wait_until(
+      [&] {
+        return (w = find_titled(*this, [&](const std::string& t) {
+                  return t.compare(0, prefix.size(), prefix) == 0;
+                })) != None;
+      },
+      limit);
   return w;
 }
 

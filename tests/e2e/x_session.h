@@ -114,6 +114,10 @@ class x_session {
   Window find_window(const std::string& title) const;
   // find_window, polled until the window is there or `limit` has passed.
   Window wait_window(const std::string& title, milliseconds limit) const;
+  // The same for a title that begins with `prefix`.
+  Window wait_window_prefix(const std::string& prefix, milliseconds limit) const;
+  // The window's title; empty if it is gone.
+  std::string title(Window w) const;
   // The client area of `w` on the screen; nullopt if the window is gone.
   std::optional<rect> geometry(Window w) const;
   // The top-level windows, bottom of the stack first.
