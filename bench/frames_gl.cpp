@@ -10,8 +10,8 @@
 #include "glut/bar_window.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
-#include "scenes.h"
 #include "view/disc_batch.h"
+#include "world/scenes.h"
 #include "world/state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 //   quarkwell-bench            both tables
 //   quarkwell-bench --quick    a few seconds: smaller counts, one short run
 //   quarkwell-bench --frames   the frame table only
-//   quarkwell-bench --digest   the digest of each fixed scene after 500 ticks,
+//   quarkwell-bench --digest   the digest of each seeded scene after 500 ticks,
 //                              with each vector unit the processor offers
 //                              and on 1, 2, 3, 4 and 7 threads; exits 1 if
 //                              they disagree. No display.
@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <list>
 #include <optional>
 #include <vector>
@@ -34,7 +33,7 @@
 #include "frames.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
-#include "scenes.h"
+#include "world/scenes.h"
 #include "world/state.h"
 #include "world/tick.h"
 
@@ -81,11 +80,9 @@ int ticks_per_run(int count) { return count <= 1000 ? 50 : count <= 4000 ? 10 : 
 
 // --tick SCENE COUNT [UNIT]: for comparing builds and units side by side.
 int one_tick_line(const char* scene, const char* count_text, const char* unit) {
-  const scene_kind* kind =
-      std::find_if(std::begin(all_scenes), std::end(all_scenes),
-                   [&](scene_kind k) { return std::strcmp(scene_name(k), scene) == 0; });
+  const scene_info* chosen_scene = scene_named(scene);
   const int count = std::atoi(count_text);
-  if (kind == std::end(all_scenes) || count < 2) {
+  if (chosen_scene == nullptr || !chosen_scene->takes_count || count < 2) {
     std::fprintf(stderr, "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene or count\n");
     return 2;
   }
@@ -94,7 +91,7 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit) {
     std::printf("%s %d %s unavailable\n", scene, count, unit);
     return 1;
   }
-  make_scene(*kind, count);
+  make_scene(chosen_scene->kind, count);
   const std::list<particle> start = particles;
   std::printf("%s %d %s %.3f\n", scene, count, unit,
               best_ms_per_tick(tick, start, ticks_per_run(count), 5));
@@ -110,7 +107,9 @@ bool digest_lines() {
   std::reverse(present.begin(), present.end());  // the widest first
   const int count = 1500, ticks = 500;
   bool agree = true;
-  for (scene_kind kind : all_scenes) {
+  for (const scene_info& scene : all_scenes) {
+    if (!scene.takes_count) continue;  // the small scenes have no count to scale
+    const scene_kind kind = scene.kind;
     bool first = true;
     std::uint64_t want = 0;
     for (vector_unit unit : present) {

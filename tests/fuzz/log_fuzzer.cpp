@@ -1,13 +1,16 @@
 // Feeds any bytes to the session log's reader. A log it accepts must encode
-// back to exactly the bytes it read, up to where a cut-short log ends, and
-// must replay through the core with the counts it gave, to the same world
-// twice over; a log it refuses must say at which byte, inside the input.
+// back to exactly the bytes it read (its world record too), up to where a
+// cut-short log ends, and must replay through the core with the counts it
+// gave, from its world record's world, to the same world twice over; a log it
+// refuses must say at which byte, inside the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
 
+#include "physics/digest.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "record/session_log.h"
@@ -43,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string again;
   session_log::encode(log.header(), again);
+  if (log.start() != nullptr) session_log::encode(*log.start(), again);
   std::size_t events = 0, ticks = 0, presses = 0;
   for (session_log::record r; log.next(r);) {
     session_log::encode(r, again);
@@ -66,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint64_t& digest : digests) {
       host = host_api{replayed_width, replayed_height, no_timer, no_frames};
       replay player(log);
+      if (log.start() != nullptr &&
+          player.digest() != particles_digest(std::list<particle>(log.start()->particles.begin(),
+                                                                  log.start()->particles.end())))
+        fail("a replay that does not start from the log's world");
       player.run();
       if (player.events() != events || player.ticks() != ticks)
         fail("a replay that took other records than the reader counted");

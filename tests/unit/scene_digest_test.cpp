@@ -10,7 +10,7 @@
 
 #include "physics/digest.h"
 #include "physics/pairs.h"
-#include "scenes.h"
+#include "world/scenes.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,0 +1,245 @@
+// Moving in a replay: any tick, in any order, gives the world that the log
+// cut after that tick replays to, whatever the bound on the kept worlds; and
+// the session's one course, driven as an edge drives it: the replay keys,
+// the pace, the title, the end of the log and the take-over with its new
+// log.
+#include "record/timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "input/codes.h"
+#include "physics/digest.h"
+#include "record/controller.h"
+#include "record/log_reader.h"
+#include "record/replay.h"
+#include "record/session_log.h"
+#include "temp_dir.h"
+#include "world/state.h"
+#include "world_fixture.h"
+
+namespace {
+using session_log::kind;
+using session_log::record;
+
+constexpr std::size_t log_ticks = 300;
+
+// 300 ticks with presses that make and select particles, charges set with
+// the keys, and pointer motion, then an end record with the digest the
+// whole log replays to.
+std::string session_bytes() {
+  session_log::header h;
+  h.program_version = "t";
+  h.delay = 20;
+  h.width = 800;
+  h.height = 800;
+  std::string out;
+  session_log::encode(h, out);
+  std::mt19937 g(11);
+  for (std::size_t t = 0; t < log_ticks; ++t) {
+    if (t % 15 == 3) {
+      const int x = static_cast<int>(g() % 800), y = static_cast<int>(g() % 800);
+      session_log::encode(record{kind::press, button_right, state_down, x, y, 0}, out);
+      session_log::encode(record{kind::key, 'c', 0, x, y, 0}, out);
+      session_log::encode(record{kind::special, t % 2 ? key_up : key_down, 0, x, y, 0}, out);
+    }
+    if (t % 40 == 20)
+      session_log::encode(record{kind::press, button_left, state_down, 400, 400, 0}, out);
+    session_log::encode(record{kind::motion, 0, 0, static_cast<int>(t), 300, 0}, out);
+    session_log::encode(record{kind::tick}, out);
+  }
+  session_log::encode(record{kind::key, 'r', 0, 0, 0, 0}, out);  // after the last tick
+  return out;
+}
+
+class moving : public world {
+ protected:
+  void SetUp() override {
+    world::SetUp();
+    ASSERT_TRUE(log_.parse(session_bytes())) << log_.error();
+    host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  }
+
+  // The digest of the world after tick t with none of the events after it;
+  // every tick if none given, the whole log with what follows its last.
+  // Replaces the world.
+  std::uint64_t straight(std::size_t t = log_ticks + 1) {
+    const host_api was = host;
+    host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+    replay player(log_);
+    while (player.ticks() < t && player.step()) {
+    }
+    host = was;
+    return player.digest();
+  }
+
+  log_reader log_;
+};
+
+TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
+  std::vector<std::uint64_t> want;
+  for (std::size_t t = 0; t <= log_ticks; ++t) want.push_back(straight(t));
+  std::vector<std::size_t> order;
+  for (std::size_t t = 0; t <= log_ticks; t += 7) order.push_back(t);
+  order.push_back(log_ticks);
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  // Room for every world, and room for three, which thins them as it goes.
+  for (const std::size_t bound : {timeline::default_bound, std::size_t{3} * 1200}) {
+    timeline line(log_, bound);
+    for (const std::size_t t : order) {
+      line.seek(t);
+      ASSERT_EQ(line.tick(), t);
+      EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t]))
+          << "tick " << t << ", bound " << bound;
+      // One back, one forward.
+      if (t > 0) {
+        line.seek(t - 1);
+        EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t - 1])) << t - 1;
+        ASSERT_TRUE(line.forward() || t - 1 == log_ticks);
+        EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t])) << t;
+      }
+      EXPECT_LE(line.kept_bytes(), bound);
+    }
+    EXPECT_EQ(line.energies().size(), log_ticks + 1) << "an energy a tick from tick 0";
+    if (bound < timeline::default_bound) EXPECT_GT(line.interval(), timeline::first_interval);
+    line.finish();
+    EXPECT_TRUE(line.matches_recording() || !log_.end_digest());
+  }
+  // The whole log, with the key after its last tick.
+  const std::uint64_t whole = straight();
+  timeline line(log_);
+  line.finish();
+  EXPECT_EQ(digest_hex(line.digest()), digest_hex(whole));
+  EXPECT_NE(line.digest(), want[log_ticks]) << "the key after the last tick counts at the end";
+}
+
+// ---- the session's course, with a stand-in edge
+
+struct fake_edge {
+  static inline std::vector<std::pair<int, int>> timers;  // (ms, value)
+  static inline std::vector<std::string> titles, digests, said;
+  static int width() { return 640; }
+  static int height() { return 480; }
+  static void arm(int ms, int value) { timers.emplace_back(ms, value); }
+  static void idle(bool) {}
+  static void title(const char* t) { titles.emplace_back(t); }
+  static void digest(const char* line) { digests.emplace_back(line); }
+  static void say(const char* line) { said.emplace_back(line); }
+  // Fires every timer armed so far, once, in order, as a loop would.
+  static void fire() {
+    const auto due = timers;
+    timers.clear();
+    for (const auto& [ms, value] : due) session_timer(value);
+  }
+};
+constexpr session_edge edge = {fake_edge::width, fake_edge::height, fake_edge::arm, fake_edge::idle,
+                               fake_edge::title, fake_edge::digest, fake_edge::say};
+
+class course : public moving {
+ protected:
+  void SetUp() override {
+    moving::SetUp();
+    fake_edge::timers.clear();
+    fake_edge::titles.clear();
+    fake_edge::digests.clear();
+    fake_edge::said.clear();
+  }
+  void TearDown() override {
+    session_take_over();
+    std::string line;
+    session_end_recording(line);
+    moving::TearDown();
+  }
+  static void key(int k) { session_input({input_kind::key, k, 0, 1, 1}); }
+  static void special(int k) { session_input({input_kind::special, k, 0, 1, 1}); }
+};
+
+TEST_F(course, the_keys_steer_a_replay_and_its_end_makes_the_world_live) {
+  const std::uint64_t at_0 = straight(0), at_11 = straight(11), at_end = straight();
+  session_replay(log_);
+  session_begin(edge);
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.00 / 0:06.00");
+  for (int i = 0; i < 10; ++i) fake_edge::fire();
+  EXPECT_EQ(session_tick(), 10u);
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.20 / 0:06.00");
+
+  key(' ');
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.20 / 0:06.00, paused");
+  fake_edge::fire();
+  EXPECT_EQ(session_tick(), 10u) << "a paused replay takes no tick from its pending timer";
+  special(key_right);
+  special(key_right);
+  special(key_left);
+  EXPECT_EQ(session_tick(), 11u);
+  EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_11));
+  session_input({input_kind::press, button_right, state_down, 5, 5});
+  key('d');
+  EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_11))
+      << "the described keys and the mouse do not act on a replay";
+
+  // Speeds: 8 ticks a timer at most, a timer every 8 intervals at least.
+  key(' ');
+  for (int i = 0; i < 5; ++i) special(key_up);
+  EXPECT_EQ(session_speed_exponent(), 3);
+  fake_edge::fire();
+  EXPECT_EQ(session_tick(), 19u);
+  for (int i = 0; i < 9; ++i) special(key_down);
+  EXPECT_EQ(session_speed_exponent(), -3);
+  fake_edge::fire();
+  EXPECT_EQ(session_tick(), 20u);
+  EXPECT_EQ(fake_edge::timers.back().first, 160);
+
+  special(key_end);
+  EXPECT_EQ(session_tick(), log_ticks);
+  special(key_home);
+  EXPECT_EQ(session_tick(), 0u);
+  EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_0));
+  special(key_end);
+  for (int i = 0; i < 3; ++i) special(key_up);
+  ASSERT_EQ(fake_edge::digests.size(), 0u);
+  fake_edge::fire();  // past the end: the key after the last tick, the digest, live
+  ASSERT_EQ(fake_edge::digests.size(), 1u);
+  EXPECT_EQ(fake_edge::digests[0], digest_line(at_end));
+  EXPECT_FALSE(session_replaying());
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell");
+  const std::size_t before = particles.size();
+  session_input({input_kind::press, button_right, state_down, 5, 5});
+  EXPECT_EQ(particles.size(), before + 1) << "live, a right press makes a particle";
+}
+
+TEST_F(course, a_replay_taken_over_records_from_that_world) {
+  temp_dir dir;
+  const std::string path = dir.file("new.qwl");
+  const std::uint64_t at_120 = straight(120);
+  session_replay(log_);
+  session_begin(edge);
+  std::string problem;
+  ASSERT_TRUE(session_record(path, "t", record_from::program_start, problem)) << problem;
+  EXPECT_FALSE(session_recording()) << "recording waits for the take-over";
+  session_seek(120);
+  key('\r');
+  EXPECT_FALSE(session_replaying());
+  EXPECT_TRUE(session_recording());
+  for (int i = 0; i < 5; ++i) fake_edge::fire();
+  session_input({input_kind::press, button_right, state_down, 100, 100});
+  fake_edge::fire();
+  std::string line;
+  ASSERT_TRUE(session_end_recording(line)) << line;
+  EXPECT_EQ(line, digest_line(particles_digest(particles)));
+
+  log_reader recorded;
+  ASSERT_TRUE(recorded.read_file(path)) << recorded.error();
+  ASSERT_NE(recorded.start(), nullptr);
+  EXPECT_EQ(recorded.header().width, 640) << "the window's own size from the take-over";
+  EXPECT_EQ(recorded.ticks(), 6u);
+  replay at_start(recorded);
+  EXPECT_EQ(digest_hex(at_start.digest()), digest_hex(at_120));
+  at_start.run();
+  EXPECT_TRUE(at_start.matches_recording());
+}
+}  // namespace
