@@ -2,7 +2,8 @@
 // session's one course (record/controller.h), with the page's timers,
 // animation frames, canvas size and texts as its edge, and the scene
 // canvas's input handed to it. The functions the page calls: the record
-// button, a log opened for replay, and the timeline's controls.
+// button, a log opened for replay, the ready-made worlds, and the
+// timeline's controls.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -19,6 +20,7 @@
 #include "web/canvas.h"
 #include "web/events.h"
 #include "world/frame_due.h"
+#include "world/scenes.h"
 #include "world/spawn.h"
 
 extern "C" {
@@ -122,6 +124,30 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
   show_digest("");
   say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
   session_replay(std::move(checked));
+}
+
+// The ready-made worlds, a line each: the name (with "[:COUNT]" where a
+// count may follow it), then the description.
+EMSCRIPTEN_KEEPALIVE const char* web_scene_list() {
+  static const std::string list = scene_list_text();
+  return list.c_str();
+}
+
+// A ready-made world, named as on the command line, opened live: a replay
+// is taken over and a recording ended (and downloaded) first.
+EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
+  scene_choice choice;
+  std::string problem;
+  if (!parse_scene(name, choice, problem)) {
+    say(("quarkwell: " + problem).c_str());
+    return;
+  }
+  show_digest("");
+  say("");
+  session_take_over();
+  if (session_recording()) stop_recording();
+  make_chosen_scene(choice);
+  want_frame();
 }
 
 // The timeline: where the replay is, and its controls. The energies are

@@ -1,6 +1,6 @@
 // The page around the program: the canvas that takes the keyboard, the
-// record button, a log opened or dropped for replay, and the timeline of a
-// replay. Loaded before the program, whose loader reads `Module`.
+// record button, a log opened or dropped for replay, the ready-made worlds,
+// and the timeline of a replay. Loaded before the program, whose loader reads `Module`.
 'use strict';
 
 var Module = {
@@ -8,6 +8,7 @@ var Module = {
     const scene = document.getElementById('quarkwell');
     const record = document.getElementById('record');
     const open = document.getElementById('open-log');
+    const scenes = document.getElementById('scenes');
     const timeline = document.getElementById('timeline');
     const energy = document.getElementById('energy');
     const seek = document.getElementById('seek');
@@ -104,16 +105,36 @@ var Module = {
       Module.sessionChanged();
     });
 
+    // A text in the program's memory while `use` runs.
+    const withText = function (text, use) {
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const at = Module._malloc(size);
+      Module.stringToUTF8(text, at, size);
+      use(at);
+      Module._free(at);
+    };
+
+    // One option a ready-made world: its name, and the list's last column,
+    // its description.
+    for (const line of Module.UTF8ToString(Module._web_scene_list()).split('\n')) {
+      const columns = line.trim().split(/\s{2,}/);
+      if (columns[0] === '') continue;
+      const option = document.createElement('option');
+      option.value = columns[0].replace(/\[.*$/, '');
+      option.textContent = option.value + ': ' + columns[columns.length - 1];
+      scenes.appendChild(option);
+    }
+    scenes.addEventListener('change', act(function () {
+      if (scenes.value !== '') withText(scenes.value, Module._web_open_scene);
+      scenes.value = '';
+    }));
+
     const replay = function (file) {
       file.arrayBuffer().then(function (buffer) {
         const bytes = new Uint8Array(buffer);
         const data = Module._malloc(Math.max(bytes.length, 1));
         Module.HEAPU8.set(bytes, data);
-        const nameSize = Module.lengthBytesUTF8(file.name) + 1;
-        const name = Module._malloc(nameSize);
-        Module.stringToUTF8(file.name, name, nameSize);
-        Module._web_open_log(data, bytes.length, name);
-        Module._free(name);
+        withText(file.name, function (name) { Module._web_open_log(data, bytes.length, name); });
         Module._free(data);
         Module.sessionChanged();
         scene.focus({preventScroll: true});
@@ -138,6 +159,7 @@ var Module = {
 
     record.disabled = false;
     open.disabled = false;
+    scenes.disabled = false;
     document.body.dataset.ready = 'yes';
   },
 };

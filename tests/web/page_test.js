@@ -4,7 +4,8 @@
 // a desktop log to its digest, records a log that the desktop replays to the
 // page's digest, and refuses a junk file while staying live; a replay moves
 // by its timeline and the keys, ends at the same digest whatever the moves,
-// shows its energy curve, and is taken over, recorded from there.
+// shows its energy curve, and is taken over, recorded from there; a
+// ready-made world opens live.
 //   QUARKWELL_SITE     the built page (build-web/site)
 //   QUARKWELL_PROGRAM  the desktop program (build/quarkwell)
 // Every wait is for a condition, with a generous deadline.
@@ -547,6 +548,51 @@ test('Record during a replay takes it over and records from that tick: the deskt
   assert.strictEqual(replayed, digest);
   assert.strictEqual(start, original);
   assert.notStrictEqual(start, replayed);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a ready-made world from the list opens live, taking a replay over or ending a recording first', async (t) => {
+  const {context, page, errors, scene} = await openPage();
+  const downloads = await allowDownloads(context);
+  // The list chosen from by the keyboard: "b", the first letter of "box",
+  // 48 discs bouncing.
+  const chooseBox = async () => {
+    await page.focus('#scenes');
+    await page.keyboard.press('b');
+  };
+  const box = async (what) => {
+    const found = await waitFor(what, async () => {
+      const now = discs(await pixels(scene));
+      return now.length >= 40 && now;
+    });
+    assert.ok(found.length <= 48, `${found.length} discs`);
+  };
+
+  await replayDesktopLog(page);
+  await chooseBox();
+  await waitFor('live', async () => {
+    const now = await timeline(page);
+    return !now.shown && now.position === 'Quarkwell';
+  });
+  await box('the box\'s discs');
+  assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
+
+  await page.click('#record');
+  assert.match(await text(page, '#record'), /Stop recording/);
+  await waitFor('the world restarted', async () => discs(await pixels(scene)).length === 1);
+  await chooseBox();
+  const digest = await waitFor('the digest', () => text(page, '#digest'));
+  assert.match(digest, /^digest [0-9a-f]{16}$/);
+  assert.match(await text(page, '#record'), /restarts the world/);
+  await box('the box\'s discs again');
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+  // The recording ended before the box replaced its world.
+  const replayed = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  t.diagnostic(`page: ${digest}; desktop: ${replayed.stdout.split('\n')[0]}`);
+  assert.strictEqual(replayed.status, 0, replayed.stderr);
+  assert.strictEqual(replayed.stdout.split('\n')[0], digest);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
