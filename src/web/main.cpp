@@ -107,6 +107,7 @@ EMSCRIPTEN_KEEPALIVE int web_record() {
     say(problem.c_str());
     return 0;
   }
+  // A replay's recording waits for its take-over (live, this does nothing).
   session_take_over();
   return session_recording() ? 1 : 0;
 }
