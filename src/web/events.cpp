@@ -26,10 +26,9 @@ struct named_special {
   const char* name;
   int code;
 };
-constexpr named_special arrows[] = {{"ArrowLeft", key_left},
-                                    {"ArrowUp", key_up},
-                                    {"ArrowRight", key_right},
-                                    {"ArrowDown", key_down}};
+constexpr named_special specials[] = {{"ArrowLeft", key_left},   {"ArrowUp", key_up},
+                                      {"ArrowRight", key_right}, {"ArrowDown", key_down},
+                                      {"Home", key_home},        {"End", key_end}};
 
 // The event a key press makes, if any: a one-byte key is its character.
 bool key_event(const EmscriptenKeyboardEvent& e, input_event& out) {
@@ -44,7 +43,7 @@ bool key_event(const EmscriptenKeyboardEvent& e, input_event& out) {
       return true;
     }
   out.kind = input_kind::special;
-  for (const named_special& k : arrows)
+  for (const named_special& k : specials)
     if (std::strcmp(e.key, k.name) == 0) {
       out.code = k.code;
       return true;

@@ -1,41 +1,44 @@
-// The page's program: the world as the desktop program starts it, the host
-// seam filled with the page's timer, animation frames and canvas size, the
-// scene canvas's input, and the session controls the page's button and file
-// input call: recording a log to download, replaying an opened one.
+// The page's program: the world as the desktop program starts it and the
+// session's one course (record/controller.h), with the page's timers,
+// animation frames, canvas size and texts as its edge, and the scene
+// canvas's input handed to it. The functions the page calls: the record
+// button, a log opened for replay, the ready-made worlds, and the
+// timeline's controls.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "cli/options.h"
 #include "input/event.h"
+#include "record/controller.h"
 #include "record/log_reader.h"
-#include "record/log_writer.h"
-#include "record/recording.h"
-#include "record/replay.h"
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
 #include "world/frame_due.h"
-#include "world/host.h"
+#include "world/scenes.h"
 #include "world/spawn.h"
-#include "world/state.h"
 
 extern "C" {
-// page.js
+// output.js
 void qw_show(const char* id, const char* text);
+void qw_title(const char* title);
+void qw_session_changed();
 void qw_download(const char* bytes, int size, const char* name);
 }
 
 namespace {
-// ---- the host seam
-
-void timer_fired(void*);
-void arm_tick(int ms) { emscripten_async_call(timer_fired, nullptr, ms); }
+// The timer's value rides in the callback's argument.
+void page_timer_fired(void* value) {
+  session_timer(static_cast<int>(reinterpret_cast<std::intptr_t>(value)));
+}
+void page_arm_timer(int ms, int value) {
+  emscripten_async_call(page_timer_fired, reinterpret_cast<void*>(std::intptr_t{value}), ms);
+}
 
 bool frame_asked = false;
 EM_BOOL animation_frame(double, void*) {
@@ -45,56 +48,36 @@ EM_BOOL animation_frame(double, void*) {
   return false;
 }
 // A frame is drawn on the browser's next repaint while one is due; with
-// none due, the page does nothing until the next tick or event.
-void idle_frames(bool on) {
+// none due, the page does nothing until the next timer or event.
+void page_idle_frames(bool on) {
   if (!on || frame_asked) return;
   frame_asked = true;
   emscripten_request_animation_frame(animation_frame, nullptr);
 }
 
-constexpr host_api page_host = {scene_width, scene_height, arm_tick, idle_frames};
-// While a replay lasts, the draw window's size is the log's.
-constexpr host_api replaying_host = {replayed_width, replayed_height, arm_tick, idle_frames};
+void show_digest(const char* line) { qw_show("digest", line); }
+void say(const char* line) { qw_show("message", line); }
 
-// ---- sessions
+constexpr session_edge page_edge = {
+    scene_width, scene_height, page_arm_timer, page_idle_frames, qw_title, show_digest, say};
+
+// A key may change the replay's speed, which its title does not show.
+void page_input(const input_event& e) {
+  session_input(e);
+  if (session_replaying() && (e.kind == input_kind::key || e.kind == input_kind::special))
+    qw_session_changed();
+}
 
 // The log lives in the page's memory file system until it is downloaded.
 constexpr const char* log_path = "/session.qwl";
-log_writer recording_log;
-bool recording = false;
-
-log_reader replay_log;
-std::optional<replay> player;
-
-void take_scene_input(const input_event& e) {
-  // A replay takes input only once its log has ended, as on the desktop.
-  if (!player) take_input(e);
-}
-
-// The tick, through the recording callback (which logs it only while a log
-// is open); while a replay lasts, its next step instead. At the end of the
-// log the world is the user's: the canvas's own size and the ordinary tick.
-void timer_fired(void*) {
-  if (!player) {
-    record_instant(0);
-    return;
-  }
-  if (player->step()) return;
-  qw_show("digest", digest_line(player->digest()).c_str());
-  qw_show("message", replay_end_warning(*player, replay_log).c_str());
-  player.reset();
-  host = page_host;
-  host.arm_tick(delay);
-}
 
 void stop_recording() {
-  recording = false;
-  std::uint64_t digest = 0;
-  if (!end_recording(recording_log, digest)) {
-    qw_show("message", not_written_line(recording_log).c_str());
+  std::string line;
+  if (!session_end_recording(line)) {
+    say(line.c_str());
     return;
   }
-  qw_show("digest", digest_line(digest).c_str());
+  show_digest(line.c_str());
   std::ifstream in(log_path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   qw_download(bytes.data(), static_cast<int>(bytes.size()), "session.qwl");
@@ -102,54 +85,94 @@ void stop_recording() {
 }  // namespace
 
 extern "C" {
-// The record button: starts a recording from the world as the program
-// starts it, or ends the one running. Whether one is running now.
+// The record button: while live, starts a recording from the world as the
+// program starts it; while a replay plays, takes it over and records from
+// there; while recording, ends it and downloads the log. Whether one is
+// running now.
 EMSCRIPTEN_KEEPALIVE int web_record() {
-  if (recording) {
+  if (session_recording()) {
     stop_recording();
     return 0;
   }
-  player.reset();
-  host = page_host;
-  start_world();
-  want_frame();
-  qw_show("digest", "");
-  qw_show("message", "");
-  if (!begin_recording(recording_log, log_path, program_version())) {
-    qw_show("message", cannot_record_line(recording_log).c_str());
+  show_digest("");
+  say("");
+  const bool replaying = session_replaying();
+  if (!replaying) {
+    start_world();
+    want_frame();
+  }
+  std::string problem;
+  if (!session_record(log_path, program_version(),
+                      replaying ? record_from::this_world : record_from::program_start, problem)) {
+    say(problem.c_str());
     return 0;
   }
-  recording = true;
-  return 1;
+  // A replay's recording waits for its take-over (live, this does nothing).
+  session_take_over();
+  return session_recording() ? 1 : 0;
 }
 
 // An opened or dropped log, `size` bytes, named `name`: checked whole, then
-// replayed at its recorded pace from the next tick on. A bad log is
-// reported as the desktop reports it and changes nothing.
+// replayed at its recorded pace from its first tick. A bad log is reported
+// as the desktop reports it and changes nothing.
 EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* name) {
   log_reader checked;
   if (!checked.parse(std::string(bytes, static_cast<std::size_t>(size)))) {
-    qw_show("message", log_problem_line(name, checked.error()).c_str());
+    say(log_problem_line(name, checked.error()).c_str());
     return;
   }
-  if (recording) stop_recording();
-  player.reset();
-  replay_log = std::move(checked);
-  const std::string warning =
-      replay_log.warning().empty() ? std::string() : log_warning_line(name, replay_log.warning());
-  qw_show("digest", "");
-  qw_show("message", warning.c_str());
-  host = replaying_host;
-  player.emplace(replay_log);
+  if (session_recording()) stop_recording();
+  show_digest("");
+  say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
+  session_replay(std::move(checked));
+}
+
+// The ready-made worlds, a line each: the name (with "[:COUNT]" where a
+// count may follow it), then the description.
+EMSCRIPTEN_KEEPALIVE const char* web_scene_list() {
+  static const std::string list = scene_list_text();
+  return list.c_str();
+}
+
+// A ready-made world, named as on the command line, opened live: a replay
+// is taken over and a recording ended (and downloaded) first.
+EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
+  scene_choice choice;
+  std::string problem;
+  if (!parse_scene(name, choice, problem)) {
+    say(("quarkwell: " + problem).c_str());
+    return;
+  }
+  show_digest("");
+  say("");
+  session_take_over();
+  if (session_recording()) stop_recording();
+  make_chosen_scene(choice);
   want_frame();
 }
+
+// The timeline: where the replay is, and its controls. The energies are
+// read in place, until the next tick.
+EMSCRIPTEN_KEEPALIVE int web_recording() { return session_recording() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_replaying() { return session_replaying() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_timeline_tick() { return static_cast<int>(session_tick()); }
+EMSCRIPTEN_KEEPALIVE int web_timeline_ticks() { return static_cast<int>(session_ticks()); }
+EMSCRIPTEN_KEEPALIVE int web_timeline_paused() { return session_paused() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_timeline_speed() { return session_speed_exponent(); }
+EMSCRIPTEN_KEEPALIVE int web_energy_count() { return static_cast<int>(session_energies().size()); }
+EMSCRIPTEN_KEEPALIVE const double* web_energy_data() { return session_energies().data(); }
+EMSCRIPTEN_KEEPALIVE void web_toggle_pause() { session_toggle_pause(); }
+EMSCRIPTEN_KEEPALIVE void web_step(int ticks) { session_step(ticks); }
+EMSCRIPTEN_KEEPALIVE void web_seek(int tick) {
+  if (tick >= 0) session_seek(static_cast<std::size_t>(tick));
+}
+EMSCRIPTEN_KEEPALIVE void web_speed(int change) { session_speed(change); }
+EMSCRIPTEN_KEEPALIVE void web_take_over() { session_take_over(); }
 }
 
 int main() {
-  host = page_host;
-  listen_to_scene(take_scene_input);
-  spawn_particle(0, 0);
-  want_frame();
-  host.arm_tick(delay);
+  listen_to_scene(page_input);
+  start_world();
+  session_begin(page_edge);
   return 0;
 }

@@ -1,9 +1,22 @@
 // What the program shows on the page beside its canvases: texts in the
-// page's elements, and a finished session log handed to the user as a
-// download.
+// page's elements, the draw window's title, the session's controls brought
+// up to date, and a finished session log handed to the user as a download.
 mergeInto(LibraryManager.library, {
   qw_show: function (id, text) {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
+  },
+
+  // The title changes with every move of a replay: the page's title and the
+  // position beside the timeline show it, and the timeline follows.
+  qw_title: function (title) {
+    const text = UTF8ToString(title);
+    document.title = text;
+    document.getElementById('position').textContent = text;
+    Module.sessionChanged();
+  },
+
+  qw_session_changed: function () {
+    Module.sessionChanged();
   },
 
   qw_download: function (bytes, size, name) {

@@ -2,7 +2,10 @@
 // input events, read back by its real pixels: it loads cleanly, shows and
 // moves the first disc, takes presses and keys as the desktop does, replays
 // a desktop log to its digest, records a log that the desktop replays to the
-// page's digest, and refuses a junk file while staying live.
+// page's digest, and refuses a junk file while staying live; a replay moves
+// by its timeline and the keys, ends at the same digest whatever the moves,
+// shows its energy curve, and is taken over, recorded from there; a
+// ready-made world opens live.
 //   QUARKWELL_SITE     the built page (build-web/site)
 //   QUARKWELL_PROGRAM  the desktop program (build/quarkwell)
 // Every wait is for a condition, with a generous deadline.
@@ -112,6 +115,15 @@ function discs(image) {
     }
   }
   return found;
+}
+
+// A folder of its own that the context's downloads go to.
+async function allowDownloads(context) {
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
+  return downloads;
 }
 
 async function text(page, selector) {
@@ -254,10 +266,7 @@ test('a log recorded by the desktop program, opened or dropped, replays in the p
 
 test('a log recorded in the page replays on the desktop to the page\'s digest', async (t) => {
   const {context, page, errors, scene} = await openPage();
-  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
-  const cdp = await browser.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior',
-                 {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
+  const downloads = await allowDownloads(context);
 
   await page.click('#record');
   assert.match(await text(page, '#record'), /Stop recording/);
@@ -301,6 +310,289 @@ test('a junk file shows the desktop\'s message and the page stays live', async (
   await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
   await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
       (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// The title a replay of the desktop log shows at tick t: the time t ticks of
+// its 20 ms take, and its 240 ticks'.
+function replayTitle(t, paused) {
+  const clock = (ticks) => {
+    const cs = ticks * 2;
+    const two = (n) => String(n).padStart(2, '0');
+    return `${Math.floor(cs / 6000)}:${two(Math.floor(cs / 100) % 60)}.${two(cs % 100)}`;
+  };
+  return `Quarkwell: replay ${clock(t)} / ${clock(240)}${paused ? ', paused' : ''}`;
+}
+
+// What the timeline shows.
+async function timeline(page) {
+  return page.evaluate(() => {
+    const seek = document.getElementById('seek');
+    return {
+      shown: !document.getElementById('timeline').hidden,
+      tick: Number(seek.value),
+      ticks: Number(seek.max),
+      position: document.getElementById('position').textContent,
+      pause: document.getElementById('pause').textContent,
+      speed: document.getElementById('speed').selectedOptions[0].textContent,
+    };
+  });
+}
+
+async function pausedAt(page, t) {
+  return waitFor(`the replay paused at tick ${t}`, async () => {
+    const now = await timeline(page);
+    return now.tick === t && now.position === replayTitle(t, true) && now.pause === 'Play' && now;
+  });
+}
+
+async function replayDesktopLog(page) {
+  await (await page.$('#open-log')).uploadFile(desktopLog);
+  return waitFor('the timeline', async () => {
+    const now = await timeline(page);
+    return now.shown && now.ticks === 240 && now;
+  });
+}
+
+// The slider's x for tick t: its thumb's middle runs from half the thumb's
+// width to the track's end less that.
+async function sliderX(page, t) {
+  const {inset, max} = await page.$eval('#seek', (e) => ({
+    inset: parseFloat(getComputedStyle(e).getPropertyValue('--thumb')) / 2,
+    max: Number(e.max),
+  }));
+  const box = await (await page.$('#seek')).boundingBox();
+  return {x: box.x + inset + t / max * (box.width - 2 * inset), y: box.y + box.height / 2};
+}
+
+// The energy canvas's pixels that are not its background (its corner's): how
+// many, and the columns they span.
+async function energyCurve(page) {
+  return page.$eval('#energy', (c) => {
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let count = 0, first = c.width, last = -1;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] === d[0] && d[i + 1] === d[1] && d[i + 2] === d[2]) continue;
+      ++count;
+      const x = (i / 4) % c.width;
+      first = Math.min(first, x);
+      last = Math.max(last, x);
+    }
+    return {count, first, last};
+  });
+}
+
+test('a replay moves by the timeline and the keys, its energy curve grows as it plays, and it still ends at the desktop\'s digest', async () => {
+  const {context, page, errors, scene} = await openPage();
+  let now = await timeline(page);
+  assert.strictEqual(now.shown, false, 'no timeline while live');
+  assert.strictEqual(now.position, 'Quarkwell');
+
+  await replayDesktopLog(page);
+  // Down halves the speed: an eighth of the recorded pace leaves time to
+  // catch the replay well before its end.
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
+  await waitFor('1/8x', async () => (await timeline(page)).speed === '1/8x');
+  await waitFor('a few ticks played', async () => (await timeline(page)).tick >= 5);
+  await page.click('#pause');
+  now = await waitFor('paused', async () => {
+    const t = await timeline(page);
+    return t.position.endsWith(', paused') && t;
+  });
+  const t0 = now.tick;
+  assert.ok(t0 >= 5 && t0 < 240, `paused at ${t0}`);
+  await pausedAt(page, t0);
+  // The curve spans the ticks played so far, each under the slider's thumb
+  // at that tick.
+  const energyBox = await (await page.$('#energy')).boundingBox();
+  const at = async (t) => Math.round((await sliderX(page, t)).x - energyBox.x);
+  let curve = await energyCurve(page);
+  assert.ok(curve.count > 0, 'an energy curve');
+  assert.ok(Math.abs(curve.first - await at(0)) <= 2 && Math.abs(curve.last - await at(t0)) <= 2,
+            `curve over columns ${curve.first}..${curve.last}, tick ${t0} at ${await at(t0)}`);
+
+  // A tick at a time: the buttons, then the arrows (the buttons give the
+  // keyboard back to the scene).
+  await page.click('#forward');
+  await pausedAt(page, t0 + 1);
+  await page.keyboard.press('ArrowRight');
+  await pausedAt(page, t0 + 2);
+  await page.keyboard.press('ArrowLeft');
+  await pausedAt(page, t0 + 1);
+  await page.click('#back');
+  await pausedAt(page, t0);
+
+  // Space resumes and pauses again; Up doubles the speed, the select too.
+  await page.keyboard.press(' ');
+  await waitFor('playing', async () => {
+    const t = await timeline(page);
+    return t.position === replayTitle(t.tick, false) && t.pause === 'Pause' && t.tick > t0;
+  });
+  await page.keyboard.press(' ');
+  const t1 = (await waitFor('paused again', async () => {
+    const t = await timeline(page);
+    return t.position.endsWith(', paused') && t;
+  })).tick;
+  await pausedAt(page, t1);
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowUp');
+  await waitFor('1x', async () => (await timeline(page)).speed === '1x');
+  await page.focus('#speed');
+  await page.keyboard.press('ArrowDown');
+  await waitFor('2x', async () => (await timeline(page)).speed === '2x');
+
+  // The slider: a click on its track goes to that tick, and with the
+  // keyboard it moves a tick at a time.
+  const sixty = await sliderX(page, 60);
+  await page.mouse.click(sixty.x, sixty.y);
+  await pausedAt(page, 60);
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'seek');
+  await page.keyboard.press('ArrowRight');
+  await pausedAt(page, 61);
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  await pausedAt(page, 59);
+
+  // Home and End on the scene (a press gives it the keyboard and does
+  // nothing to a replay).
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 400, box.y + 400);
+  await page.keyboard.press('End');
+  await pausedAt(page, 240);
+  curve = await energyCurve(page);
+  assert.ok(Math.abs(curve.last - await at(240)) <= 2, `the curve to the end: ${curve.last}`);
+  await page.keyboard.press('Home');
+  await pausedAt(page, 0);
+  await page.keyboard.press('ArrowRight');
+  await pausedAt(page, 1);
+
+  // Played on to its end, from all these moves, the world is the desktop's.
+  await page.keyboard.press(' ');
+  await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.strictEqual(await text(page, '#message'), '');
+  now = await timeline(page);
+  assert.strictEqual(now.shown, false, 'live again: no timeline');
+  assert.strictEqual(now.position, 'Quarkwell');
+  assert.strictEqual(await page.title(), 'Quarkwell');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('Enter and the Take over button make a replay\'s world the user\'s at once', async () => {
+  const {context, page, errors, scene} = await openPage();
+  await replayDesktopLog(page);
+  await waitFor('a tick played', async () => (await timeline(page)).tick >= 1);
+  await page.keyboard.press('Enter');
+  await waitFor('live', async () => {
+    const t = await timeline(page);
+    return !t.shown && t.position === 'Quarkwell';
+  });
+  assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
+  assert.match(await text(page, '#record'), /restarts the world/);
+  // The keys and the mouse are the world's again.
+  await stopTheWorld(page);
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
+  await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+
+  await replayDesktopLog(page);
+  await page.click('#take-over');
+  await waitFor('live', async () => {
+    const t = await timeline(page);
+    return !t.shown && t.position === 'Quarkwell';
+  });
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('Record during a replay takes it over and records from that tick: the desktop replays the log to the page\'s digest, from the desktop log\'s world at that tick', async (t) => {
+  const {context, page, errors, scene} = await openPage();
+  const downloads = await allowDownloads(context);
+  await replayDesktopLog(page);
+  await page.keyboard.press(' ');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  const tick = await sliderX(page, 97);
+  await page.mouse.click(tick.x, tick.y);
+  await pausedAt(page, 97);
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 400, box.y + 700);
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowRight');
+  await pausedAt(page, 100);
+  assert.match(await text(page, '#record'), /takes over/);
+
+  await page.click('#record');
+  assert.match(await text(page, '#record'), /Stop recording/);
+  assert.strictEqual((await timeline(page)).shown, false, 'taken over');
+  await page.mouse.move(box.x + 600, box.y + 300);
+  await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
+  for (const key of ['c', 'ArrowUp', 'e', 'ArrowDown']) await page.keyboard.press(key);
+  await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
+  await page.click('#record');
+  const digest = await waitFor('the digest', () => text(page, '#digest'));
+  assert.match(digest, /^digest [0-9a-f]{16}$/);
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+
+  const desktop = (...args) => {
+    const run = spawnSync(program, [...args, '--headless'], {encoding: 'utf8'});
+    assert.strictEqual(run.status, 0, run.stderr);
+    return run.stdout.split('\n')[0];
+  };
+  const replayed = desktop('--replay', log);
+  const start = desktop('--replay', log, '--at', '0');
+  const original = desktop('--replay', desktopLog, '--at', '100');
+  t.diagnostic(`page: ${digest}; desktop: ${replayed}; its start ${start}; the desktop log at 100 ${original}`);
+  assert.strictEqual(replayed, digest);
+  assert.strictEqual(start, original);
+  assert.notStrictEqual(start, replayed);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a ready-made world from the list opens live, taking a replay over or ending a recording first', async (t) => {
+  const {context, page, errors, scene} = await openPage();
+  const downloads = await allowDownloads(context);
+  // The list chosen from by the keyboard: "b", the first letter of "box",
+  // 48 discs bouncing.
+  const chooseBox = async () => {
+    await page.focus('#scenes');
+    await page.keyboard.press('b');
+  };
+  const box = async (what) => {
+    const found = await waitFor(what, async () => {
+      const now = discs(await pixels(scene));
+      return now.length >= 40 && now;
+    });
+    assert.ok(found.length <= 48, `${found.length} discs`);
+  };
+
+  await replayDesktopLog(page);
+  await chooseBox();
+  await waitFor('live', async () => {
+    const now = await timeline(page);
+    return !now.shown && now.position === 'Quarkwell';
+  });
+  await box('the box\'s discs');
+  assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
+
+  await page.click('#record');
+  assert.match(await text(page, '#record'), /Stop recording/);
+  await waitFor('the world restarted', async () => discs(await pixels(scene)).length === 1);
+  await chooseBox();
+  const digest = await waitFor('the digest', () => text(page, '#digest'));
+  assert.match(digest, /^digest [0-9a-f]{16}$/);
+  assert.match(await text(page, '#record'), /restarts the world/);
+  await box('the box\'s discs again');
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+  // The recording ended before the box replaced its world.
+  const replayed = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  t.diagnostic(`page: ${digest}; desktop: ${replayed.stdout.split('\n')[0]}`);
+  assert.strictEqual(replayed.status, 0, replayed.stderr);
+  assert.strictEqual(replayed.stdout.split('\n')[0], digest);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
