@@ -57,12 +57,14 @@ bool session_recording();
 void session_discard_recording();
 // Ends the recording with the world's digest: the line to show ("digest
 // <hex>", or why the log was not written). False if it was not written.
-// With a replay that was never taken over, no session was recorded: the
-// temporary file goes and `line` says so.
+// With a replay that was never taken over no session was recorded, and
+// `line` says so instead of giving a digest.
 bool session_end_recording(std::string& line);
 
 // Replays `log`, checked, at its recorded pace from its first tick; the
-// draw window's size is the log's until the world is the user's again.
+// draw window's size is the log's until the world is the user's again. A
+// recording that runs must have been ended first: its log could not follow
+// the world's jump.
 void session_replay(log_reader log);
 
 // Every input event of the draw window, as the edge translated it.
