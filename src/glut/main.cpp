@@ -139,9 +139,7 @@ int main(int argc, char** argv) {
   // ready-made one, or (the plain program, and a replay's start) the world
   // as the program starts it.
   if (!asked.from.empty()) {
-    replay player(log);
-    while ((!at || player.ticks() < *at) && player.step()) {
-    }
+    open_log_world(log, at);
   } else if (!asked.scene.empty()) {
     make_chosen_scene(scene);
   } else if (!asked.replay.empty()) {

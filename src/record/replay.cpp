@@ -69,6 +69,15 @@ bool replay::matches_recording() const {
   return log_.end_digest() && *log_.end_digest() == digest();
 }
 
+void open_log_world(log_reader& log, std::optional<std::size_t> at) {
+  const host_api was = host;
+  host = host_api{replayed_width, replayed_height, no_timer, was.idle_frames};
+  replay player(log);
+  while ((!at || player.ticks() < *at) && player.step()) {
+  }
+  host = was;
+}
+
 std::string digest_line(std::uint64_t digest) { return "digest " + digest_hex(digest); }
 
 int replay_headless(log_reader& log, std::FILE* out, std::FILE* err, std::optional<std::size_t> at,

@@ -53,6 +53,11 @@ class replay {
 int replayed_width();
 int replayed_height();
 
+// Makes the world the one after tick `at` of `log` (with none of the events
+// after it), or, without `at`, the one the log ends with; the log's sizes
+// answer the tick meanwhile, and the host is as it was after.
+void open_log_world(log_reader& log, std::optional<std::size_t> at);
+
 // The line that states a world's digest: "digest " and 16 hex digits.
 std::string digest_line(std::uint64_t digest);
 

@@ -30,8 +30,8 @@ using session_log::record;
 constexpr std::size_t log_ticks = 300;
 
 // 300 ticks with presses that make and select particles, charges set with
-// the keys, and pointer motion, then an end record with the digest the
-// whole log replays to.
+// the keys, pointer motion and a resized window, then a key after the last
+// tick.
 std::string session_bytes() {
   session_log::header h;
   h.program_version = "t";
@@ -48,6 +48,7 @@ std::string session_bytes() {
       session_log::encode(record{kind::key, 'c', 0, x, y, 0}, out);
       session_log::encode(record{kind::special, t % 2 ? key_up : key_down, 0, x, y, 0}, out);
     }
+    if (t == 100) session_log::encode(record{kind::size, 0, 0, 500, 600, 0}, out);
     if (t % 40 == 20)
       session_log::encode(record{kind::press, button_left, state_down, 400, 400, 0}, out);
     session_log::encode(record{kind::motion, 0, 0, static_cast<int>(t), 300, 0}, out);
@@ -118,6 +119,18 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
   line.finish();
   EXPECT_EQ(digest_hex(line.digest()), digest_hex(whole));
   EXPECT_NE(line.digest(), want[log_ticks]) << "the key after the last tick counts at the end";
+}
+
+// --from opens a log's tick whatever the window: the log's sizes place its
+// presses.
+TEST_F(moving, a_logs_world_opens_at_any_tick_with_the_logs_sizes) {
+  const std::uint64_t at_200 = straight(200), whole = straight();
+  host = host_api{fake_host::width, fake_host::height, fake_host::arm, fake_host::idle};
+  open_log_world(log_, 200);
+  EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_200));
+  open_log_world(log_, std::nullopt);
+  EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(whole));
+  EXPECT_EQ(host.draw_width, fake_host::width) << "the host is as it was";
 }
 
 // ---- the session's course, with a stand-in edge
