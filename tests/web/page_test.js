@@ -5,7 +5,8 @@
 // page's digest, and refuses a junk file while staying live; a replay moves
 // by its timeline and the keys, ends at the same digest whatever the moves,
 // shows its energy curve, and is taken over, recorded from there; a
-// ready-made world opens live.
+// ready-made world opens live; a video of a session is saved, a frame a
+// tick, and the page goes on as it was.
 //   QUARKWELL_SITE     the built page (build-web/site)
 //   QUARKWELL_PROGRAM  the desktop program (build/quarkwell)
 // Every wait is for a condition, with a generous deadline.
