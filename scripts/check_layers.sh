@@ -33,12 +33,12 @@ for dir in src/*/; do
       echo "$file:$line: src/$folder may not include $target/" >&2
       status=1
     fi
-  done < <(grep -Hn '^#include "[a-z_]*/' "$dir"* || true)
-  if [ "$folder" != glut ] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
+  done < <(grep -d skip -Hn '^#include "[a-z_]*/' "$dir"* || true)
+  if [ "$folder" != glut ] && grep -d skip -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
     echo "src/$folder: only src/glut includes GL or GLUT" >&2
     status=1
   fi
-  if [ "$folder" != web ] && grep -Hn '^#include <emscripten' "$dir"*; then
+  if [ "$folder" != web ] && grep -d skip -Hn '^#include <emscripten' "$dir"*; then
     echo "src/$folder: only src/web includes emscripten's browser API" >&2
     status=1
   fi

@@ -19,6 +19,7 @@
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
+#include "web/video.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
@@ -81,6 +82,8 @@ void stop_recording() {
   std::ifstream in(log_path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   qw_download(bytes.data(), static_cast<int>(bytes.size()), "session.qwl");
+  log_reader recorded;
+  if (recorded.parse(bytes)) keep_for_video(std::move(recorded));
 }
 }  // namespace
 
@@ -124,6 +127,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
   if (session_recording()) stop_recording();
   show_digest("");
   say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
+  keep_for_video(checked);
   session_replay(std::move(checked));
 }
 

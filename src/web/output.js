@@ -20,13 +20,7 @@ mergeInto(LibraryManager.library, {
   },
 
   qw_download: function (bytes, size, name) {
-    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = UTF8ToString(name);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    Module.download(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'}),
+                    UTF8ToString(name));
   },
 });

@@ -4,6 +4,17 @@
 'use strict';
 
 var Module = {
+  // Hands `blob` to the user as a file named `name`.
+  download: function (blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+  },
+
   onRuntimeInitialized: function () {
     const scene = document.getElementById('quarkwell');
     const record = document.getElementById('record');

@@ -5,7 +5,8 @@
 // page's digest, and refuses a junk file while staying live; a replay moves
 // by its timeline and the keys, ends at the same digest whatever the moves,
 // shows its energy curve, and is taken over, recorded from there; a
-// ready-made world opens live.
+// ready-made world opens live; a video of a session is saved, a frame a
+// tick, and the page goes on as it was.
 //   QUARKWELL_SITE     the built page (build-web/site)
 //   QUARKWELL_PROGRAM  the desktop program (build/quarkwell)
 // Every wait is for a condition, with a generous deadline.
@@ -593,6 +594,169 @@ test('a ready-made world from the list opens live, taking a replay over or endin
   t.diagnostic(`page: ${digest}; desktop: ${replayed.stdout.split('\n')[0]}`);
   assert.strictEqual(replayed.status, 0, replayed.stderr);
   assert.strictEqual(replayed.stdout.split('\n')[0], digest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// ffprobe's view of a video: its stream, its length and each packet's times.
+function probe(file) {
+  const run = spawnSync('ffprobe', [
+    '-v', 'error', '-count_frames', '-select_streams', 'v:0', '-of', 'json', '-show_entries',
+    'stream=codec_name,width,height,nb_read_frames:format=duration:packet=pts_time,duration_time',
+    file], {encoding: 'utf8'});
+  assert.strictEqual(run.status, 0, run.stderr);
+  const found = JSON.parse(run.stdout);
+  return {...found.streams[0], duration: Number(found.format.duration), packets: found.packets};
+}
+
+// A video of `ticks` ticks of `interval` ms: a VP9 frame a tick, 800 by 800,
+// each at its tick's time (frame i at i intervals, within the WebM's
+// millisecond), as long as the ticks within a frame.
+function checkVideo(file, ticks, interval) {
+  const video = probe(file);
+  assert.deepStrictEqual(
+      {codec: video.codec_name, width: video.width, height: video.height, frames: Number(video.nb_read_frames)},
+      {codec: 'vp9', width: 800, height: 800, frames: ticks});
+  assert.ok(Math.abs(video.duration - ticks * interval / 1000) <= interval / 1000,
+            `${video.duration} s for ${ticks} ticks of ${interval} ms`);
+  assert.strictEqual(video.packets.length, ticks);
+  const times = video.packets.map((p) => Number(p.pts_time)).sort((a, b) => a - b);
+  times.forEach((time, i) => assert.ok(Math.abs(time - i * interval / 1000) < 0.0005, `frame ${i} at ${time} s`));
+  return video;
+}
+
+// Frames `numbers` of a video as RGBA images, decoded by ffmpeg.
+function videoFrames(file, numbers) {
+  const select = numbers.map((n) => `eq(n\\,${n})`).join('+');
+  const run = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-vf', `select=${select}`, '-fps_mode', 'passthrough',
+                                   '-f', 'rawvideo', '-pix_fmt', 'rgba', '-'], {maxBuffer: 1 << 26});
+  assert.strictEqual(run.status, 0, String(run.stderr));
+  const size = 800 * 800 * 4;
+  assert.strictEqual(run.stdout.length, numbers.length * size);
+  return numbers.map((n, k) => ({width: 800, height: 800, data: run.stdout.subarray(k * size, (k + 1) * size)}));
+}
+
+async function saveVideo(page, downloads) {
+  assert.strictEqual(await text(page, '#save-video'), 'Save video');
+  await page.click('#save-video');
+  const video = path.join(downloads, 'session.webm');
+  await waitFor('the video', () => fs.existsSync(video));
+  return video;
+}
+
+// Two screenshots of the scene a frame apart that are the same: nothing moves.
+async function still(page, scene) {
+  return waitFor('the scene still', async () => {
+    const first = await scene.screenshot();
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const second = await scene.screenshot();
+    return first.equals(second) && second;
+  });
+}
+
+test('"Save video" makes a WebM of an opened log, a frame a tick at its tick\'s time, and the paused replay stays where it was', async (t) => {
+  const {context, page, errors, scene} = await openPage();
+  const downloads = await allowDownloads(context);
+  await replayDesktopLog(page);
+  await page.keyboard.press(' ');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  const at97 = await sliderX(page, 97);
+  await page.mouse.click(at97.x, at97.y);
+  await pausedAt(page, 97);
+  const before = await still(page, scene);
+
+  const file = await saveVideo(page, downloads);
+  const video = checkVideo(file, 240, 20);
+  t.diagnostic(`${video.codec_name} ${video.width}x${video.height}, ${video.nb_read_frames} frames, ` +
+               `${video.duration} s, ${fs.statSync(file).size} bytes`);
+  assert.deepStrictEqual(await page.$eval('#video-progress', (p) => [p.value, p.max]), [240, 240]);
+  assert.strictEqual(await text(page, '#video-ticks'), '240 of 240 ticks');
+
+  // As it was: paused at the same tick, the same pixels, the keys the scene's.
+  await pausedAt(page, 97);
+  await waitFor('the scene as before', async () => (await scene.screenshot()).equals(before));
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'quarkwell');
+
+  // Frame i is the world after tick i + 1, as the replay shows it; the
+  // discs within 1.5 pixels of the page's (the video's colours are lossy).
+  const frames = videoFrames(file, [0, 119, 239]);
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowRight');
+  await pausedAt(page, 1);
+  const shown = [discs(await pixels(scene))];
+  const at120 = await sliderX(page, 120);
+  await page.mouse.click(at120.x, at120.y);
+  await pausedAt(page, 120);
+  shown.push(discs(await pixels(scene)));
+  await page.mouse.click((await scene.boundingBox()).x + 400, (await scene.boundingBox()).y + 400);
+  await page.keyboard.press('End');
+  await pausedAt(page, 240);
+  shown.push(discs(await pixels(scene)));
+  frames.forEach((frame, k) => {
+    const inVideo = discs(frame);
+    assert.ok(shown[k].length > 0);
+    assert.strictEqual(inVideo.length, shown[k].length, `frame ${[0, 119, 239][k]}: ${JSON.stringify(inVideo)}`);
+    for (const d of shown[k]) {
+      assert.ok(inVideo.some((v) => Math.hypot(v.x - d.x, v.y - d.y) <= 1.5),
+                `frame ${[0, 119, 239][k]}: no disc at ${d.x}, ${d.y} in ${JSON.stringify(inVideo)}`);
+    }
+  });
+
+  // Played on from the start, the replay still ends at the desktop's digest.
+  await page.keyboard.press('Home');
+  await page.keyboard.press(' ');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowUp');
+  await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('"Save video" of a session recorded in the page: a frame for each of its ticks, and the live world goes on', async () => {
+  const {context, page, errors, scene} = await openPage();
+  const downloads = await allowDownloads(context);
+  const button = () => page.$eval('#save-video', (b) => [b.textContent, b.disabled]);
+  assert.deepStrictEqual(await button(), ['Save video (record or replay a session first)', true]);
+  await page.click('#record');
+  assert.deepStrictEqual(await button(), ['Save video (when the recording ends)', true]);
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
+  await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
+  await page.click('#record');
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the log', () => fs.existsSync(log));
+  assert.deepStrictEqual(await button(), ['Save video', false]);
+
+  await stopTheWorld(page);
+  const before = await still(page, scene);
+  const file = await saveVideo(page, downloads);
+  const desktop = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  assert.strictEqual(desktop.status, 0, desktop.stderr);
+  const ticks = Number(desktop.stdout.match(/^ticks (\d+)$/m)[1]);
+  assert.ok(ticks > 10, `${ticks} ticks`);
+  checkVideo(file, ticks, 20);
+  await waitFor('the progress bar at its end', () => page.$eval('#video-progress', (p) => p.value === p.max));
+
+  // Live, as it was: the same pixels, a right press makes a disc, and with
+  // gravity back the discs fall.
+  await waitFor('the scene as before', async () => (await scene.screenshot()).equals(before));
+  await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
+  await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+  await page.keyboard.press('g');
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+  await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 600) <= 1 && d.y > 240));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('without a VideoEncoder "Save video" is disabled and says so', async () => {
+  const {context, page, errors} = await openPage(() => { delete window.VideoEncoder; });
+  await replayDesktopLog(page);
+  assert.deepStrictEqual(await page.$eval('#save-video', (b) => [b.textContent, b.disabled]),
+                         ['Save video (this browser has no VideoEncoder)', true]);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
