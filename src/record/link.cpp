@@ -64,8 +64,18 @@ bool base64url_decode(const std::string& text, std::string& bytes, std::size_t& 
   return true;
 }
 
-std::string link_fragment(const std::string& deflated) {
-  return log_prefix + std::string(1, link_version) + base64url_encode(deflated);
+bool make_link(const std::string& base, const std::string& deflated, std::string& link,
+               std::string& problem) {
+  const std::string fragment =
+      log_prefix + std::string(1, link_version) + base64url_encode(deflated);
+  if (fragment.size() > link_fragment_limit) {
+    problem = "its link would have " + std::to_string(fragment.size()) +
+              " characters after its '#', more than the " + std::to_string(link_fragment_limit) +
+              " a page opens";
+    return false;
+  }
+  link = base + "#" + fragment;
+  return true;
 }
 
 link_read read_link_fragment(const std::string& fragment, std::string& deflated,

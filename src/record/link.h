@@ -26,8 +26,11 @@ std::string base64url_encode(const std::string& bytes);
 // last byte. `bad_at` is then the first character that cannot be.
 bool base64url_decode(const std::string& text, std::string& bytes, std::size_t& bad_at);
 
-// The fragment (without its '#') that carries the log deflated to `deflated`.
-std::string link_fragment(const std::string& deflated);
+// `base` (an address without a fragment) with the fragment that carries the
+// log deflated to `deflated`. False, with `problem`, when the fragment would
+// be longer than a page opens.
+bool make_link(const std::string& base, const std::string& deflated, std::string& link,
+               std::string& problem);
 
 enum class link_read {
   other,    // not a log's fragment (empty, or a place in a page): nothing to do

@@ -87,10 +87,36 @@ TEST(link, base64url_refuses_what_its_encoder_never_writes_at_the_first_such_cha
   }
 }
 
+TEST(link, a_link_is_its_base_and_the_fragment_of_the_deflated_log_if_a_page_opens_it) {
+  // The fragment's "log=a" and 1 999 995 characters of base64url hold
+  // 1 499 996 bytes.
+  const std::string largest(1499996, '\xff');
+  const struct {
+    std::string base, deflated;
+    bool made;
+    std::string said;  // the link when made, else the problem
+  } cases[] = {
+      {"http://127.0.0.1:8000/", "\x01\x02\x03\xfb\xff", true,
+       "http://127.0.0.1:8000/#log=aAQID-_8"},
+      {"file:///home/me/quarkwell.html", "", true, "file:///home/me/quarkwell.html#log=a"},
+      {"x:", largest, true, "x:#log=a" + std::string(1999994, '_') + "8"},
+      {"x:", largest + '\xff', false,
+       "its link would have 2000001 characters after its '#', more than the 2000000 a page "
+       "opens"},
+  };
+  for (const auto& c : cases) {
+    std::string link = "stale", problem;
+    EXPECT_EQ(make_link(c.base, c.deflated, link, problem), c.made) << c.base;
+    // (Compared whole, shown in part.)
+    const std::string& said = c.made ? link : problem;
+    EXPECT_TRUE(said == c.said) << said.substr(0, 100) << "... " << said.size() << " characters";
+    EXPECT_EQ(c.made ? problem : link, c.made ? "" : "stale") << c.base;
+  }
+}
+
 TEST(link, a_fragment_is_read_back_to_its_deflated_bytes_or_refused_in_one_line) {
   const std::string deflated = "\x01\x02\x03\xfb\xff";
-  const std::string ours = link_fragment(deflated);
-  EXPECT_EQ(ours, "log=aAQID-_8");
+  const std::string ours = "log=aAQID-_8";
   const std::string longest = "log=a" + std::string(link_fragment_limit - 5, 'A');
   const struct {
     std::string fragment;
