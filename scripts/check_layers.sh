@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: each folder includes only itself and the
 # folders below it, and only the two edges include a window system: src/glut
-# GL and GLUT, src/web emscripten's browser API, neither the other's.
+# GL and GLUT, src/web emscripten's browser API, neither the other's; only
+# src/glut includes zlib.
 #   common < physics < world < input, view < record < glut, web;
 #   common < cli < glut, web
 set -euo pipefail
@@ -40,6 +41,11 @@ for dir in src/*/; do
   fi
   if [ "$folder" != web ] && grep -d skip -Hn '^#include <emscripten' "$dir"*; then
     echo "src/$folder: only src/web includes emscripten's browser API" >&2
+    status=1
+  fi
+  # The page's build of the core has no zlib.
+  if [ "$folder" != glut ] && grep -Hn '^#include <zlib' "$dir"*; then
+    echo "src/$folder: only src/glut includes zlib" >&2
     status=1
   fi
 done

@@ -44,6 +44,13 @@ constexpr option_row option_table[] = {
     {"--trace", nullptr, &cli_options::trace, "FILE",
      "with --replay and --headless: a CSV line a tick in\n"
      "FILE (tick, time, particles, energy, selected one)"},
+    {"--link", nullptr, &cli_options::link, "LOG",
+     "print a link that replays the log LOG in the page,\n"
+     "and exit; only --base goes with it"},
+    {"--base", nullptr, &cli_options::base, "URL",
+     "with --link: the page's address, which the link\n"
+     "starts with; http://127.0.0.1:8000/ (scripts/web.sh)\n"
+     "if not given"},
 };
 
 // Where the texts start, in the options and in the keys below.
@@ -93,6 +100,20 @@ bool tick_number(const std::string& text) {
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// An address a link may start with: a scheme ("http:", "file:", ...), then
+// only what a URL may hold as it is written, and no fragment of its own.
+bool url_text(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (colon == std::string::npos || colon == 0 || !letter(text[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i)
+    if (!letter(text[i]) && !(text[i] >= '0' && text[i] <= '9') && !std::strchr("+-.", text[i]))
+      return false;
+  return text.find_first_not_of(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/"
+             "?[]@!$&()*+,;=%") == std::string::npos;
+}
+
 std::string problem(const std::string& what) {
   return std::string(program) + ": " + what + "; try '" + program + " --help'";
 }
@@ -113,6 +134,8 @@ cli_options parse_options(int argc, const char* const* argv) {
     asked.replay = argv[1];
     return asked;
   }
+  // The first option given that --link does not go with.
+  std::string beside_link;
   for (int i = 1; i < argc; ++i) {
     const option_row* found = nullptr;
     for (const option_row& row : option_table)
@@ -128,6 +151,9 @@ cli_options parse_options(int argc, const char* const* argv) {
       asked.error = problem("option '" + shown + "' given twice");
       return asked;
     }
+    if (beside_link.empty() && found->value != &cli_options::link &&
+        found->value != &cli_options::base)
+      beside_link = found->name;
     if (found->flag) {
       asked.*(found->flag) = true;
       continue;
@@ -143,7 +169,16 @@ cli_options parse_options(int argc, const char* const* argv) {
   }
   const bool replay = !asked.replay.empty(), from = !asked.from.empty();
   const bool scene = !asked.scene.empty(), headless = asked.headless;
-  if (replay && from)
+  if (!asked.link.empty() && !beside_link.empty())
+    asked.error = problem("'--link' and '" + beside_link + "' cannot be used together");
+  else if (!asked.base.empty() && asked.link.empty())
+    asked.error = problem("'--base' needs '--link LOG'");
+  else if (!asked.base.empty() && !url_text(asked.base))
+    asked.error = problem(
+        "'--base' needs an address such as http://host/page.html, of only what a URL may hold "
+        "(no spaces, quotes or '#'), not '" +
+        printable(asked.base) + "'");
+  else if (replay && from)
     asked.error = problem("'--from' and '--replay' cannot be used together");
   else if (scene && (replay || from))
     asked.error = problem(std::string("'--scene' and '") + (replay ? "--replay" : "--from") +

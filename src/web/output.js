@@ -1,6 +1,7 @@
 // What the program shows on the page beside its canvases: texts in the
 // page's elements, the draw window's title, the session's controls brought
-// up to date, and a finished session log handed to the user as a download.
+// up to date, a new log for a link, and a finished session log handed to
+// the user as a download.
 mergeInto(LibraryManager.library, {
   qw_show: function (id, text) {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
@@ -17,6 +18,11 @@ mergeInto(LibraryManager.library, {
 
   qw_session_changed: function () {
     Module.sessionChanged();
+  },
+
+  // The other page scripts listen (link.js).
+  qw_log_kept: function () {
+    document.dispatchEvent(new Event('quarkwell-log-kept'));
   },
 
   qw_download: function (bytes, size, name) {
