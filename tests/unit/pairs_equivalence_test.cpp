@@ -292,14 +292,11 @@ class pair_loop_equivalence : public world {
                           const std::string& what) {
     ASSERT_EQ(want.size(), got.size()) << what;
     for (std::size_t i = 0; i < want.size(); ++i) {
-      const particle &w = want[i], &g = got[i];
-      const double wf[] = {w.x,      w.y,       w.vel_x,    w.vel_y,    w.mass,
-                           w.charge, w.elacity, w.color[0], w.color[1], w.color[2]};
-      const double gf[] = {g.x,      g.y,       g.vel_x,    g.vel_y,    g.mass,
-                           g.charge, g.elacity, g.color[0], g.color[1], g.color[2]};
-      for (int f = 0; f < 10; ++f)
-        EXPECT_TRUE(same(wf[f], gf[f])) << what << ": particle " << i << " field " << f << " want "
-                                        << wf[f] << " got " << gf[f];
+      const auto wf = field_values(want[i]), gf = field_values(got[i]);
+      for (std::size_t f = 0; f < particle_field_count; ++f)
+        EXPECT_TRUE(same(wf[f], gf[f]))
+            << what << ": particle " << i << " field " << particle_field_names[f] << " want "
+            << wf[f] << " got " << gf[f];
     }
   }
 };
