@@ -60,8 +60,10 @@ void particle::charge_color() {
 void particle::elacity_color() { color[1] = 1 - elacity; }
 
 void particle::doKeyPress(unsigned char key) {
-  if (key == ' ') reset();
+  if (takes_key(key)) reset();
 }
+
+bool particle::takes_key(unsigned char key) { return key == ' '; }
 
 // Motion step. Move by the velocity the step starts with; then gravity and
 // drag act on the velocity. A wall bounce needs the rim at or past the wall

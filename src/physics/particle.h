@@ -31,6 +31,8 @@ struct particle {
   void elacity_color();
   // The space bar resets the particle; every other key does nothing here.
   void doKeyPress(unsigned char key);
+  // Whether doKeyPress acts on `key`.
+  static bool takes_key(unsigned char key);
 
   // One motion step: move, gravity, drag, wall bounces, hold inside.
   void instant();
