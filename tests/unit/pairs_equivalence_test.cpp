@@ -245,7 +245,7 @@ const scene scenes[] = {
      }},
 };
 
-class pair_loop_equivalence : public world {
+class pair_loop_equivalence : public pair_loop_world {
  protected:
   // Runs `loop` on the present world and returns the particles afterwards,
   // then puts the world back as it was. Checks that the list keeps its
@@ -301,8 +301,7 @@ class pair_loop_equivalence : public world {
   }
 };
 
-// Every vector unit this processor has, then the widest again, so that the
-// other tests find it chosen.
+// Every vector unit this processor has, and the widest by that name.
 TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
   std::vector<vector_unit> units = available_units();
   units.push_back(vector_unit::widest);
@@ -333,7 +332,6 @@ TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
             << same_particle(want[i], got[i]).message();
     });
   }
-  use_vector_unit(vector_unit::widest);
 }
 
 // Every thread count gives the same bits as one thread, with the pool used
@@ -353,7 +351,6 @@ TEST_F(pair_loop_equivalence, every_thread_count_gives_the_same_bits) {
             << same_particle(want[i], got[i]).message();
     });
   }
-  use_pair_threads(1);
 }
 
 // Whole ticks of moderate scenes: gravity, drag and walls between the pair
