@@ -24,8 +24,9 @@
 //   quarkwell-bench --tick SCENE COUNT [UNIT]
 //                              one line, "SCENE COUNT UNIT MS": the program's
 //                              tick alone, with the vector unit UNIT (widest,
-//                              avx512, avx2 or plain; widest if not given);
-//                              exits 1 if this processor or build lacks it.
+//                              avx512, avx2, simd128 or plain; widest if not
+//                              given); exits 1 if this processor or build
+//                              lacks it.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -90,7 +91,9 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit) {
   const scene_info* chosen_scene = scene_named(scene);
   const int count = std::atoi(count_text);
   if (chosen_scene == nullptr || !chosen_scene->takes_count || count < 2) {
-    std::fprintf(stderr, "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene or count\n");
+    std::fprintf(stderr,
+                 "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene or count (UNIT: "
+                 "widest, avx512, avx2, simd128 or plain)\n");
     return 2;
   }
   const std::optional<vector_unit> chosen = unit_named(unit);

@@ -5,18 +5,17 @@
 #include "world/state.h"
 
 void keyPress(unsigned char key, int, int) {
-  // With the list empty there is no particle to hand the key to: the space
-  // bar then does nothing, the letters still work.
+  // With the list empty there is no particle to hand the key to: the
+  // particle's own keys then do nothing, the letters still work.
   if (cur_particle != nullptr) cur_particle->doKeyPress(key);
 
   if (const quantity* q = quantity_for_key(key)) {
     cur_mode = mode_of(*q);
-  } else {
+  } else if (!particle::takes_key(key)) {  // else the selected particle has answered it
     switch (key) {
       case 'd': delete_particle(); break;
       case 'r': reset_particles(); break;
       case 'z': equalize_particles(); break;
-      case ' ': break;  // the selected particle has reset itself
       default: return;  // no command: nothing new to show
     }
   }

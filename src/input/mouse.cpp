@@ -14,20 +14,19 @@ void click(int button, int state, int x, int y) {
   const int h = host.draw_height();
   // A window of no area has no pixel to press on.
   if (w <= 0 || h <= 0) return;
-  const double wx = 2.0 * x / w - 1;
-  const double wy = -2.0 * y / h + 1;
+  const world_point at = pixel_to_world(x, y, w, h);
 
   if (button == button_left) {
     // Nearest centre wins; on a tie the present selection stays, otherwise
     // the oldest of the nearest. The selection is read afresh for each
     // particle, so a change made earlier in the walk counts.
     for (particle& p : particles) {
-      const double dp = distance(wx, wy, p.x, p.y);
-      const double ds = distance(wx, wy, cur_particle->x, cur_particle->y);
+      const double dp = distance(at.x, at.y, p.x, p.y);
+      const double ds = distance(at.x, at.y, cur_particle->x, cur_particle->y);
       if (ds > dp) cur_particle = &p;
     }
   } else {
-    spawn_particle(wx, wy);
+    spawn_particle(at.x, at.y);
   }
   want_frame();
 }

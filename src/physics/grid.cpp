@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "physics/particle.h"
+
 namespace {
 // The grid covers the world square; centres outside it are filed in the
 // nearest border cell, which keeps every query correct, only slower there.
-constexpr double world_min = -1;
-constexpr double world_size = 2;
+constexpr double world_size = world_max - world_min;
 constexpr int max_side = 256;
 // Share of the particles, by radius, that the cells are sized for; the
 // rest are few and big and are tested against every query.

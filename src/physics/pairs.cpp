@@ -12,17 +12,12 @@
 #include "physics/pairs.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "common/geometry.h"
 #include "common/threads.h"
-#include "common/worker_pool.h"
+#include "common/wavefront.h"
 #include "physics/grid.h"
 
 namespace {
@@ -70,13 +65,6 @@ double add_up_from(const double* sums, int from) {
   return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
 }
 
-// Tells the processor that this thread is waiting in a loop.
-void pause() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  __builtin_ia32_pause();
-#endif
-}
-
 // A charged particle's charge forces in progress: the partial sums of its
 // present stretch, the slot the stretch began at, the next slot to sweep, and
 // whether it has swept any.
@@ -88,8 +76,8 @@ struct stretch {
 
 // The fast loop's working set: the list as arrays, the charged particles'
 // own copies, the blocks with their grids, the vector unit that runs the
-// kernels and the threads. Kept from tick to tick so that a tick allocates
-// nothing once they have grown.
+// kernels and the wavefront's threads. Kept from tick to tick so that a tick
+// allocates nothing once they have grown.
 //
 // The list is cut into blocks of consecutive particles, each with its own
 // grid. Row block r handles the pairs (a, b) with a in block r, column block
@@ -99,9 +87,9 @@ struct stretch {
 // at once, as long as every particle sees its pairs in the same order: a's in
 // the order of b, and b's in the order of a. Block row r takes column block c
 // only once row r - 1 has finished it, so the rows can run on several threads
-// at once (a wavefront): then the tiles that run together touch disjoint
-// blocks, and every particle, every grid and every slot of the charged arrays
-// is in the hands of one thread at a time.
+// at once (a wavefront, common/wavefront.h): then the tiles that run together
+// touch disjoint blocks, and every particle, every grid and every slot of the
+// charged arrays is in the hands of one thread at a time.
 class pair_loop {
  public:
   bool use(vector_unit kind) {
@@ -113,84 +101,42 @@ class pair_loop {
   }
 
   int use_threads(int count, int pool_from) {
-    threads_ = threads_available ? std::clamp(count, 1, max_threads) : 1;
     pool_from_ = pool_from;
-    // With more threads than the processor runs at once, a waiting thread
-    // may hold the core that the one it waits for needs: it sleeps at once,
-    // and the blocks are as many as for the threads that run at once.
-    const int at_once = static_cast<int>(std::thread::hardware_concurrency());
-    spins_ = threads_ <= at_once ? 2000 : 0;
-    busy_threads_ = at_once > 0 ? std::min(threads_, at_once) : threads_;
-    return threads_;
+    return wave_.use_threads(count);
   }
 
   void run(std::list<particle>& ps) {
-    const int n = static_cast<int>(ps.size());
-    plan(n);
     load(ps);
     for (block& b : blocks_) b.grid.build(xs_.data(), ys_.data(), radii_.data(), b.begin, b.end);
-    if (blocks_.size() == 1) {
-      row_block(0, scratch_[0].candidates);
-    } else {
-      if (!pool_ || pool_->size() != threads_) pool_ = std::make_unique<worker_pool>(threads_);
-      next_row_ = 0;
-      const int rows = static_cast<int>(blocks_.size());
-      pool_->run([this, rows](int worker) {
-        for (int r = next_row_++; r < rows; r = next_row_++)
-          row_block(r, scratch_[worker].candidates);
-      });
-    }
+    scratch_.resize(static_cast<std::size_t>(wave_.threads()));
+    wave_.run(static_cast<int>(blocks_.size()),
+              [this](int r, int c, int worker) { tile(r, c, scratch_[worker].candidates); });
     store(ps);
   }
 
  private:
   // Cache lines of their own, as each is in a different thread's hands.
-  struct alignas(64) block {
-    int begin, end;            // its particles
-    int slot_begin, slot_end;  // their charged slots
+  struct alignas(64) block : block_edges {
     overlap_grid grid;
     std::vector<stretch> stretches;  // per particle, while its row lasts, and a gap
   };
 
-  // Enough blocks that the wavefront keeps every thread busy, none so small
-  // that its overhead (a query of each block's grid for every particle)
-  // outweighs that; one block with one thread or a small world. Their
-  // bounds are set as the list is loaded.
-  void plan(int n) {
-    constexpr int blocks_per_thread = 6, smallest_block = 8;
-    int count = 1;
-    if (threads_ > 1 && n >= pool_from_)
-      count = std::max(1, std::min(blocks_per_thread * busy_threads_, n / smallest_block));
-    if (static_cast<int>(blocks_.size()) != count) {
-      blocks_.resize(static_cast<std::size_t>(count));
-      for (block& b : blocks_) b.grid.use_scan(kernels_->scan);
-      finished_ = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(count));
-    }
-    for (int i = 0; i < count; ++i) finished_[i].store(i);
-    scratch_.resize(static_cast<std::size_t>(threads_));
-  }
-
-  // Every tile of row block r, in order, each once row r - 1 has finished
-  // its column block.
-  void row_block(int r, std::vector<int>& candidates) {
+  // Tile (r, c): every a of row block r with its partners in column block c.
+  void tile(int r, int c, std::vector<int>& candidates) {
     block& row = blocks_[r];
     const int last = static_cast<int>(blocks_.size()) - 1;
-    for (int c = r; c <= last; ++c) {
-      if (r > 0) wait_until_finished(r - 1, c);
-      if (last > 0) prefetch(blocks_[c]);
-      for (int a = row.begin; a < row.end; ++a) {
-        stretch& s = row.stretches[a - row.begin];
-        if (c == r) {
-          s = stretch{};
-          s.from = s.to = slot_[a] + 1;
-        } else {
-          s.to = blocks_[c].slot_begin;  // over the gap, a multiple of eight
-        }
-        walk(a, c, s, candidates);
-        if (c == r) blocks_[r].grid.retire(a);
-        if (c == last && slot_[a] >= 0) flush(a, s);
+    if (last > 0) prefetch(blocks_[c]);
+    for (int a = row.begin; a < row.end; ++a) {
+      stretch& s = row.stretches[a - row.begin];
+      if (c == r) {
+        s = stretch{};
+        s.from = s.to = slot_[a] + 1;
+      } else {
+        s.to = blocks_[c].slot_begin;  // over the gap, a multiple of eight
       }
-      finish(r, c);
+      walk(a, c, s, candidates);
+      if (c == r) row.grid.retire(a);
+      if (c == last && slot_[a] >= 0) flush(a, s);
     }
   }
 
@@ -245,73 +191,15 @@ class pair_loop {
       for (int i = b.begin; i < b.end; i += 8) __builtin_prefetch(v->data() + i);
   }
 
-  // Row r has finished column block c.
-  void finish(int r, int c) {
-    finished_[r].store(c + 1);
-    if (waiting_ > 0) {
-      std::lock_guard<std::mutex> lock(wait_mutex_);
-      wake_.notify_all();
-    }
-  }
-
-  // Waits until row r has finished column block c: spinning a little first,
-  // as a tile takes little time, then asleep.
-  void wait_until_finished(int r, int c) {
-    const std::atomic<int>& done = finished_[r];
-    for (int spin = 0; spin < spins_; ++spin) {
-      if (done.load(std::memory_order_acquire) > c) return;
-      pause();
-    }
-    std::unique_lock<std::mutex> lock(wait_mutex_);
-    ++waiting_;
-    wake_.wait(lock, [&] { return done.load() > c; });
-    --waiting_;
-  }
-
   double& vel_x(int i) { return slot_[i] >= 0 ? cvxs_[slot_[i]] : vxs_[i]; }
   double& vel_y(int i) { return slot_[i] >= 0 ? cvys_[slot_[i]] : vys_[i]; }
 
-  // The list into the arrays, block by block. A block ends near an equal
-  // share of the list, where the charged slots so far fill whole chunks of
-  // eight if that comes soon, so that a sweep's chunks do not straddle two
-  // blocks. Between the blocks' charged slots lies a gap that no sweep reads:
-  // a thread sweeping to the end of its block would otherwise have the
-  // processor fetch ahead the cache lines that another thread is writing at
-  // the start of the next.
+  // The list into the arrays, then the blocks planned from its charges, then
+  // each block's charged particles into their slots, with the gap before
+  // each block's slots zero-filled.
   void load(const std::list<particle>& ps) {
-    constexpr int gap = 64;            // slots, a multiple of eight
-    constexpr int stretch_limit = 64;  // particles a block may run on to end on a whole chunk
-    const int n = static_cast<int>(ps.size());
-    const int count = static_cast<int>(blocks_.size());
     for (auto* v : {&xs_, &ys_, &vxs_, &vys_, &radii_, &elacities_, &charges_}) v->clear();
-    for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->clear();
-    slot_.clear();
-    charged_from_.resize(ps.size());
-    int b = 0;
-    blocks_[0].begin = 0;
-    blocks_[0].slot_begin = 0;
-    int i = 0;
     for (const particle& p : ps) {
-      const int share = static_cast<int>(static_cast<long>(n) * (b + 1) / count);
-      if (b + 1 < count && i >= share &&
-          (cxs_.size() % partial_sums == 0 || i >= share + stretch_limit)) {
-        blocks_[b].end = i;
-        blocks_[b].slot_end = static_cast<int>(cxs_.size());
-        for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->resize(v->size() + gap, 0.0);
-        ++b;
-        blocks_[b].begin = i;
-        blocks_[b].slot_begin = static_cast<int>(cxs_.size());
-      }
-      charged_from_[i] = static_cast<int>(cxs_.size());
-      // A charge of 0 gives a force of exactly 0 with any partner.
-      slot_.push_back(p.charge != 0 ? static_cast<int>(cxs_.size()) : -1);
-      if (p.charge != 0) {
-        cxs_.push_back(p.x);
-        cys_.push_back(p.y);
-        cqs_.push_back(p.charge);
-        cvxs_.push_back(p.vel_x);
-        cvys_.push_back(p.vel_y);
-      }
       xs_.push_back(p.x);
       ys_.push_back(p.y);
       vxs_.push_back(p.vel_x);
@@ -319,18 +207,36 @@ class pair_loop {
       radii_.push_back(p.radius());
       elacities_.push_back(p.elacity);
       charges_.push_back(p.charge);
-      ++i;
     }
-    // Blocks that the list ran out before are empty.
-    for (; b < count; ++b) {
-      blocks_[b].end = n;
-      blocks_[b].slot_end = static_cast<int>(cxs_.size());
-      if (b + 1 < count) {
-        blocks_[b + 1].begin = n;
-        blocks_[b + 1].slot_begin = static_cast<int>(cxs_.size());
+
+    plan_blocks(charges_, wave_.threads(), wave_.at_once(), pool_from_, edges_);
+    if (blocks_.size() != edges_.size()) {
+      blocks_.resize(edges_.size());
+      for (block& b : blocks_) b.grid.use_scan(kernels_->scan);
+    }
+
+    for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_}) v->clear();
+    slot_.clear();
+    charged_from_.resize(ps.size());
+    for (std::size_t k = 0; k < blocks_.size(); ++k) {
+      block& b = blocks_[k];
+      static_cast<block_edges&>(b) = edges_[k];
+      for (auto* v : {&cxs_, &cys_, &cqs_, &cvxs_, &cvys_})
+        v->resize(static_cast<std::size_t>(b.slot_begin), 0.0);
+      for (int i = b.begin; i < b.end; ++i) {
+        charged_from_[i] = static_cast<int>(cxs_.size());
+        // A charge of 0 gives a force of exactly 0 with any partner.
+        slot_.push_back(charges_[i] != 0 ? static_cast<int>(cxs_.size()) : -1);
+        if (charges_[i] != 0) {
+          cxs_.push_back(xs_[i]);
+          cys_.push_back(ys_[i]);
+          cqs_.push_back(charges_[i]);
+          cvxs_.push_back(vxs_[i]);
+          cvys_.push_back(vys_[i]);
+        }
       }
+      b.stretches.resize(static_cast<std::size_t>(b.end - b.begin + 4));
     }
-    for (block& k : blocks_) k.stretches.resize(static_cast<std::size_t>(k.end - k.begin + 4));
   }
 
   void store(std::list<particle>& ps) {
@@ -430,26 +336,18 @@ class pair_loop {
   // charged_from_[i]: the first charged slot at or after particle i in its
   // block, or the end of the block's slots.
   std::vector<int> charged_from_;
+  std::vector<block_edges> edges_;  // this tick's plan, copied into blocks_
   std::vector<block> blocks_;
   const unit_kernels* kernels_ = kernels_for(vector_unit::widest);
 
-  int threads_ = 1;
   int pool_from_ = 0;
-  int spins_ = 0;         // times a waiting thread looks again before it sleeps
-  int busy_threads_ = 1;  // of threads_, those the processor runs at once
-  std::unique_ptr<worker_pool> pool_;
+  wavefront wave_;
   // Each thread's candidates, a cache line of its own, as they change with
   // every query.
   struct alignas(64) scratch {
     std::vector<int> candidates;
   };
   std::vector<scratch> scratch_{1};
-  std::atomic<int> next_row_{0};
-  // finished_[r]: the column blocks row r has finished are those before it.
-  std::unique_ptr<std::atomic<int>[]> finished_;
-  std::mutex wait_mutex_;
-  std::condition_variable wake_;
-  std::atomic<int> waiting_{0};
 };
 
 pair_loop& fast_loop() {
@@ -466,3 +364,42 @@ int use_pair_threads(int count, int pool_from) { return fast_loop().use_threads(
 int use_pair_threads_from_environment() { return use_pair_threads(threads_from_environment()); }
 
 void interact_pairs(std::list<particle>& ps) { fast_loop().run(ps); }
+
+// Enough blocks that the wavefront keeps every thread busy, none so small
+// that its overhead (a query of each block's grid for every particle)
+// outweighs that. A block ends on a whole chunk of charged slots if that
+// comes soon, so that a sweep's chunks do not straddle two blocks. The gap
+// between two blocks' slots is read by no sweep: a thread sweeping to the end
+// of its block would otherwise have the processor fetch ahead the cache lines
+// that another thread is writing at the start of the next.
+void plan_blocks(const std::vector<double>& charges, int threads, int at_once, int pool_from,
+                 std::vector<block_edges>& edges) {
+  constexpr int blocks_per_thread = 6, smallest_block = 8;
+  constexpr int gap = 64;            // slots, a multiple of eight
+  constexpr int stretch_limit = 64;  // particles a block may run on to end on a whole chunk
+  const int n = static_cast<int>(charges.size());
+  int count = 1;
+  if (threads > 1 && n >= pool_from)
+    count = std::max(1, std::min(blocks_per_thread * at_once, n / smallest_block));
+  edges.resize(static_cast<std::size_t>(count));
+  int b = 0, slots = 0;
+  edges[0].begin = 0;
+  edges[0].slot_begin = 0;
+  for (int i = 0; i < n; ++i) {
+    const int share = static_cast<int>(static_cast<long>(n) * (b + 1) / count);
+    if (b + 1 < count && i >= share && (slots % partial_sums == 0 || i >= share + stretch_limit)) {
+      edges[b].end = i;
+      edges[b].slot_end = slots;
+      slots += gap;
+      ++b;
+      edges[b].begin = i;
+      edges[b].slot_begin = slots;
+    }
+    if (charges[i] != 0) ++slots;
+  }
+  for (; b < count; ++b) {
+    edges[b].end = n;
+    edges[b].slot_end = slots;
+    if (b + 1 < count) edges[b + 1] = {n, n, slots, slots};
+  }
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "physics/particle.h"
 #include "physics/vector_units.h"
@@ -47,3 +48,24 @@ int use_pair_threads(int count, int pool_from = pair_pool_from);
 // warning on stderr if it is no count: what the program, the headless replay
 // and the bench run the pair loop on.
 int use_pair_threads_from_environment();
+
+// Where the fast pair loop cuts the list into blocks: particles begin to
+// end - 1, and their charged slots slot_begin to slot_end - 1.
+struct block_edges {
+  int begin, end;
+  int slot_begin, slot_end;
+  bool operator==(const block_edges& o) const {
+    return begin == o.begin && end == o.end && slot_begin == o.slot_begin && slot_end == o.slot_end;
+  }
+};
+// The blocks of a list given by its particles' charges (a charged particle,
+// one not of charge 0, has a slot of its own), for `threads` threads of which
+// `at_once` run at once, with the threads used from `pool_from` particles on.
+// One block with one thread or below pool_from; else six for every thread
+// that runs at once, none of fewer than eight particles. A block ends at the
+// first particle from its equal share of the list on where the charged slots
+// so far fill whole chunks of partial_sums, or 64 particles after the share
+// if none comes; a gap of 64 slots follows a block's charged slots. Blocks
+// the list runs out before are empty, with no gap. Into `edges`.
+void plan_blocks(const std::vector<double>& charges, int threads, int at_once, int pool_from,
+                 std::vector<block_edges>& edges);

@@ -7,6 +7,9 @@
 
 namespace {
 constexpr double pi = 3.14159265358979323846;
+// The wall test takes both walls of an axis at once, by the distance from the
+// centre.
+static_assert(world_min == -world_max);
 
 bool coincide(const particle& o, const particle& t) { return t.x == o.x && t.y == o.y; }
 
@@ -57,8 +60,10 @@ void particle::charge_color() {
 void particle::elacity_color() { color[1] = 1 - elacity; }
 
 void particle::doKeyPress(unsigned char key) {
-  if (key == ' ') reset();
+  if (takes_key(key)) reset();
 }
+
+bool particle::takes_key(unsigned char key) { return key == ' '; }
 
 // Motion step. Move by the velocity the step starts with; then gravity and
 // drag act on the velocity. A wall bounce needs the rim at or past the wall
@@ -79,25 +84,25 @@ void particle::instant() {
   vel_x = (1 - drag) * vel_x;
   vel_y = (1 - drag) * vel_y;
 
-  if (r + std::fabs(x) >= 1 && x * vel_x > 0) {
+  if (r + std::fabs(x) >= world_max && x * vel_x > 0) {
     vel_x = -k * vel_x;
     vel_y = k * vel_y;
     vel_x = vel_x + acc_x;
   }
-  if (r + std::fabs(y) >= 1 && y * vel_y > 0) {
+  if (r + std::fabs(y) >= world_max && y * vel_y > 0) {
     vel_y = -k * vel_y;
     vel_x = k * vel_x;
     vel_y = vel_y + acc_y;
   }
 
-  if (x + r >= r + 1)
-    x = 1 - r;
-  else if (-1 - r >= x - r)
-    x = r - 1;
-  if (y + r >= r + 1)
-    y = 1 - r;
-  else if (-1 - r >= y - r)
-    y = r - 1;
+  if (x + r >= r + world_max)
+    x = world_max - r;
+  else if (world_min - r >= x - r)
+    x = world_min + r;
+  if (y + r >= r + world_max)
+    y = world_max - r;
+  else if (world_min - r >= y - r)
+    y = world_min + r;
 }
 
 // Collision. Each particle's speed towards the other along the line of

@@ -6,8 +6,13 @@
 #include <array>
 #include <cstddef>
 
+// The world is the square from world_min to world_max both ways, centred on
+// the origin; its walls stand on its edges.
+constexpr double world_min = -1;
+constexpr double world_max = 1;
+
 struct particle {
-  double x, y;          // centre, world units; the world is -1..1 both ways
+  double x, y;          // centre, world units, in the world square
   double vel_x, vel_y;  // world units per tick
   double mass;          // the radius is its square root
   double charge;
@@ -26,6 +31,8 @@ struct particle {
   void elacity_color();
   // The space bar resets the particle; every other key does nothing here.
   void doKeyPress(unsigned char key);
+  // Whether doKeyPress acts on `key`.
+  static bool takes_key(unsigned char key);
 
   // One motion step: move, gravity, drag, wall bounces, hold inside.
   void instant();

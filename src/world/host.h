@@ -20,3 +20,11 @@ void no_frames(bool on);
 
 // Until the edge fills it: the initial window size, no timer and no frames.
 extern host_api host;
+
+// The draw window shows the whole world square, y up: pixel (px, py),
+// counted from the top-left of a window of w by h pixels (w and h above 0),
+// is the world's point (x, y).
+struct world_point {
+  double x, y;
+};
+world_point pixel_to_world(double px, double py, int w, int h);

@@ -115,6 +115,18 @@ inline constexpr quantity quantities[] = {
 
 constexpr int quantity_count = static_cast<int>(std::size(quantities));
 
+// Each named mode is the place of its letter's row, and there is a name for
+// every row.
+static_assert(quantities[mode_velocity].key == 'v');
+static_assert(quantities[mode_gravity].key == 'g');
+static_assert(quantities[mode_mass].key == 'm');
+static_assert(quantities[mode_charge].key == 'c');
+static_assert(quantities[mode_wall_friction].key == 'w');
+static_assert(quantities[mode_drag].key == 'f');
+static_assert(quantities[mode_elacity].key == 'e');
+static_assert(quantities[mode_cursor_attract].key == 'a');
+static_assert(mode_cursor_attract + 1 == quantity_count);
+
 // The cur_mode value that chooses `q`, an element of the table.
 int mode_of(const quantity& q);
 

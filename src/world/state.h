@@ -43,17 +43,17 @@ constexpr double drag_inc = 0.001;
 constexpr double elacity_inc = 0.01;
 constexpr double cursor_vel_inc = 0.0002;
 
-// The modes of the table of quantities (world/quantities.h), by the letter
-// that selects each.
+// The modes of the table of quantities (world/quantities.h), each the place
+// of its row there, which checks each one's letter.
 enum mode {
-  mode_velocity = 0,        // "v"
-  mode_gravity = 1,         // "g"
-  mode_mass = 2,            // "m"
-  mode_charge = 3,          // "c"
-  mode_wall_friction = 4,   // "w"
-  mode_drag = 5,            // "f"
-  mode_elacity = 6,         // "e"
-  mode_cursor_attract = 7,  // "a"
+  mode_velocity = 0,
+  mode_gravity = 1,
+  mode_mass = 2,
+  mode_charge = 3,
+  mode_wall_friction = 4,
+  mode_drag = 5,
+  mode_elacity = 6,
+  mode_cursor_attract = 7,
 };
 
 // Puts every global of the program's state, and the world parameters of

@@ -10,10 +10,9 @@
 // pointer position in the world, so there is no pull then.
 void cursor_pull(int w, int h) {
   if (cur_particle == nullptr || w <= 0 || h <= 0) return;
-  const double tx = (cur_cursor_x + cur_cursor_x) / w - 1;
-  const double ty = (cur_cursor_y * -2.0) / h + 1;
-  cur_particle->vel_x = cur_particle->vel_x + (tx - cur_particle->x) * cursor_vel;
-  cur_particle->vel_y = cur_particle->vel_y + (ty - cur_particle->y) * cursor_vel;
+  const world_point target = pixel_to_world(cur_cursor_x, cur_cursor_y, w, h);
+  cur_particle->vel_x = cur_particle->vel_x + (target.x - cur_particle->x) * cursor_vel;
+  cur_particle->vel_y = cur_particle->vel_y + (target.y - cur_particle->y) * cursor_vel;
 }
 
 void move_particles() {

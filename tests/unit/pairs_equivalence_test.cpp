@@ -245,7 +245,7 @@ const scene scenes[] = {
      }},
 };
 
-class pair_loop_equivalence : public world {
+class pair_loop_equivalence : public pair_loop_world {
  protected:
   // Runs `loop` on the present world and returns the particles afterwards,
   // then puts the world back as it was. Checks that the list keeps its
@@ -292,20 +292,16 @@ class pair_loop_equivalence : public world {
                           const std::string& what) {
     ASSERT_EQ(want.size(), got.size()) << what;
     for (std::size_t i = 0; i < want.size(); ++i) {
-      const particle &w = want[i], &g = got[i];
-      const double wf[] = {w.x,      w.y,       w.vel_x,    w.vel_y,    w.mass,
-                           w.charge, w.elacity, w.color[0], w.color[1], w.color[2]};
-      const double gf[] = {g.x,      g.y,       g.vel_x,    g.vel_y,    g.mass,
-                           g.charge, g.elacity, g.color[0], g.color[1], g.color[2]};
-      for (int f = 0; f < 10; ++f)
-        EXPECT_TRUE(same(wf[f], gf[f])) << what << ": particle " << i << " field " << f << " want "
-                                        << wf[f] << " got " << gf[f];
+      const auto wf = field_values(want[i]), gf = field_values(got[i]);
+      for (std::size_t f = 0; f < particle_field_count; ++f)
+        EXPECT_TRUE(same(wf[f], gf[f]))
+            << what << ": particle " << i << " field " << particle_field_names[f] << " want "
+            << wf[f] << " got " << gf[f];
     }
   }
 };
 
-// Every vector unit this processor has, then the widest again, so that the
-// other tests find it chosen.
+// Every vector unit this processor has, and the widest by that name.
 TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
   std::vector<vector_unit> units = available_units();
   units.push_back(vector_unit::widest);
@@ -319,44 +315,34 @@ TEST_F(pair_loop_equivalence, one_pair_loop_from_random_states) {
   }
 }
 
-// Every vector unit gives the same bits as the plain one (so -0.0 and 0.0
-// differ here), particle by particle.
-TEST_F(pair_loop_equivalence, every_vector_unit_gives_the_same_bits) {
-  for (vector_unit unit : available_units()) {
-    if (unit == vector_unit::plain) continue;
-    for_each_scene([&](const std::string& what) {
-      use_vector_unit(vector_unit::plain);
-      const std::vector<particle> want = run([] { interact_pairs(particles); });
-      use_vector_unit(unit);
+// Every vector unit and every thread count gives the same bits as the plain
+// unit on one thread (so -0.0 and 0.0 differ here), particle by particle. The
+// threads take the pool however small the world, so that the scenes are cut
+// into many blocks. A unit this processor or build lacks, or threads in a
+// build without them, are passed over.
+TEST_F(pair_loop_equivalence, every_vector_unit_and_thread_count_gives_the_same_bits) {
+  const struct {
+    vector_unit unit;
+    int threads;
+  } settings[] = {
+      {vector_unit::avx512, 1}, {vector_unit::avx2, 1},   {vector_unit::simd128, 1},
+      {vector_unit::widest, 2}, {vector_unit::widest, 3}, {vector_unit::widest, 4},
+      {vector_unit::widest, 7},
+  };
+  for_each_scene([&](const std::string& what) {
+    use_vector_unit(vector_unit::plain);
+    use_pair_threads(1);
+    const std::vector<particle> want = run([] { interact_pairs(particles); });
+    for (const auto& s : settings) {
+      if (!use_vector_unit(s.unit) || use_pair_threads(s.threads, 0) != s.threads) continue;
       const std::vector<particle> got = run([] { interact_pairs(particles); });
       ASSERT_EQ(want.size(), got.size());
       for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
-            << what << ", vector unit " << kernels_for(unit)->name << ": particle " << i << ", "
-            << same_particle(want[i], got[i]).message();
-    });
-  }
-  use_vector_unit(vector_unit::widest);
-}
-
-// Every thread count gives the same bits as one thread, with the pool used
-// however small the world, so that the scenes are cut into many blocks.
-TEST_F(pair_loop_equivalence, every_thread_count_gives_the_same_bits) {
-  for (int threads : {2, 3, 4, 7}) {
-    if (use_pair_threads(threads, 0) != threads) continue;  // a build without threads
-    for_each_scene([&](const std::string& what) {
-      use_pair_threads(1);
-      const std::vector<particle> want = run([] { interact_pairs(particles); });
-      use_pair_threads(threads, 0);
-      const std::vector<particle> got = run([] { interact_pairs(particles); });
-      ASSERT_EQ(want.size(), got.size());
-      for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(particle)), 0)
-            << what << ", " << threads << " threads: particle " << i << ", "
-            << same_particle(want[i], got[i]).message();
-    });
-  }
-  use_pair_threads(1);
+            << what << ", vector unit " << kernels_for(s.unit)->name << ", " << s.threads
+            << " threads: particle " << i << ", " << same_particle(want[i], got[i]).message();
+    }
+  });
 }
 
 // Whole ticks of moderate scenes: gravity, drag and walls between the pair
@@ -386,8 +372,8 @@ TEST_F(pair_loop_equivalence, whole_ticks_on_moderate_scenes) {
 // p0, p1 and p2 overlap one another: p0 is separated from p1 first, then
 // (p0, p2) is tested and handled with p0 where that left it, and last
 // (p1, p2) with both where the earlier pairs left them. Written out with the
-// pair step in that order; the other order of p0's pairs ends
-// elsewhere, so the case tells the two apart.
+// pair step in that order; the other order of p0's pairs ends elsewhere, so
+// each loop must end where the pair order does and not where the other does.
 TEST_F(pair_loop_equivalence, three_overlapping_particles_in_pair_order) {
   put(0, 0, 0.01, 0, 0.005, 0.005, 1);
   put(0.1, 0, -0.01, 0.002, 0.005, -0.005, 1);
@@ -402,9 +388,15 @@ TEST_F(pair_loop_equivalence, three_overlapping_particles_in_pair_order) {
   interact_pair(other_order[0], other_order[2]);
   interact_pair(other_order[0], other_order[1]);
   interact_pair(other_order[1], other_order[2]);
-  ASSERT_FALSE(same(want[0].x, other_order[0].x) && same(want[0].y, other_order[0].y));
 
-  expect_same(want, run([] { interact_pairs(particles); }), "fast loop");
-  expect_same(want, run([] { interact_pairs_reference(particles); }), "reference loop");
+  const struct {
+    const char* name;
+    void (*loop)(std::list<particle>&);
+  } loops[] = {{"fast loop", interact_pairs}, {"reference loop", interact_pairs_reference}};
+  for (const auto& l : loops) {
+    const std::vector<particle> got = run([&] { l.loop(particles); });
+    expect_same(want, got, l.name);
+    EXPECT_FALSE(same(other_order[0].x, got[0].x) && same(other_order[0].y, got[0].y)) << l.name;
+  }
 }
 }  // namespace

@@ -5,22 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "physics/particle.h"
 
+// The names of the fields in the order of field_values.
+inline constexpr const char* particle_field_names[] = {
+    "x", "y", "vel_x", "vel_y", "mass", "charge", "elacity", "color[0]", "color[1]", "color[2]"};
+static_assert(std::size(particle_field_names) == particle_field_count);
+
 inline ::testing::AssertionResult same_particle(const particle& want, const particle& got) {
-  static const char* const names[] = {"x",      "y",       "vel_x",    "vel_y",    "mass",
-                                      "charge", "elacity", "color[0]", "color[1]", "color[2]"};
-  const double w[] = {want.x,      want.y,       want.vel_x,    want.vel_y,    want.mass,
-                      want.charge, want.elacity, want.color[0], want.color[1], want.color[2]};
-  const double g[] = {got.x,      got.y,       got.vel_x,    got.vel_y,    got.mass,
-                      got.charge, got.elacity, got.color[0], got.color[1], got.color[2]};
-  for (int f = 0; f < 10; ++f)
+  const auto w = field_values(want), g = field_values(got);
+  for (std::size_t f = 0; f < particle_field_count; ++f)
     if (!(w[f] == g[f] || (std::isnan(w[f]) && std::isnan(g[f]))))
-      return ::testing::AssertionFailure() << names[f] << ": want " << w[f] << ", got " << g[f];
+      return ::testing::AssertionFailure()
+             << particle_field_names[f] << ": want " << w[f] << ", got " << g[f];
   return ::testing::AssertionSuccess();
 }
 

@@ -66,6 +66,7 @@ TEST(particle_record, only_the_space_bar_resets) {
   for (int key = 0; key < 256; ++key) {
     particle p = start;
     p.doKeyPress(static_cast<unsigned char>(key));
+    EXPECT_EQ(particle::takes_key(static_cast<unsigned char>(key)), key == ' ') << key;
     if (key == ' ')
       EXPECT_EQ(p.x, 0);
     else

@@ -14,14 +14,7 @@
 #include "world_fixture.h"
 
 namespace {
-class scene_digests : public world {
- protected:
-  void TearDown() override {
-    use_vector_unit(vector_unit::widest);
-    use_pair_threads(1);
-    world::TearDown();
-  }
-};
+class scene_digests : public pair_loop_world {};
 
 // On every thread count too, with the pool used however small the world, so
 // that the scenes are cut into many blocks.

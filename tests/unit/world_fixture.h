@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "physics/pairs.h"
 #include "world/frame_due.h"
 #include "world/host.h"
 #include "world/spawn.h"
@@ -38,4 +39,16 @@ class world : public ::testing::Test {
 
   // Appends a default particle at (x, y) and selects it, as a right press does.
   static particle& add(double x, double y) { return spawn_particle(x, y); }
+};
+
+// A world whose tests choose the fast pair loop's vector unit and thread
+// count: both go back to the program's start (the widest unit, one thread)
+// after each test, however it ends.
+class pair_loop_world : public world {
+ protected:
+  void TearDown() override {
+    use_vector_unit(vector_unit::widest);
+    use_pair_threads(1);
+    world::TearDown();
+  }
 };
