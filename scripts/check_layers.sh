@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: each folder includes only itself and the
-# folders below it, and only the two edges include a window system: src/glut
-# GL and GLUT, src/web emscripten's browser API, neither the other's.
+# folders below it, and only the edges include a window system or a library
+# of the outside: src/gl GL (the scene drawn, no window system), src/glut
+# GL and GLUT, src/web emscripten's browser API; none of them another's.
 #   common < physics < world < input, view < record < glut, web;
-#   common < cli < glut, web
+#   view < gl < glut; common < cli < glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,8 @@ declare -A allowed=(
   [view]="common physics world view"
   [record]="common physics world input record"
   [cli]="common cli"
-  [glut]="common physics world input view record cli glut"
+  [gl]="common physics world view gl"
+  [glut]="common physics world input view record cli gl glut"
   [web]="common physics world input view record cli web"
 )
 status=0
@@ -34,8 +36,12 @@ for dir in src/*/; do
       status=1
     fi
   done < <(grep -Hn '^#include "[a-z_]*/' "$dir"* || true)
-  if [ "$folder" != glut ] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
-    echo "src/$folder: only src/glut includes GL or GLUT" >&2
+  if [ "$folder" != glut ] && grep -Hn '^#include <GL/\(freeglut\|glut\)' "$dir"*; then
+    echo "src/$folder: only src/glut includes GLUT" >&2
+    status=1
+  fi
+  if [[ " gl glut " != *" $folder "* ]] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
+    echo "src/$folder: only src/gl and src/glut include GL" >&2
     status=1
   fi
   if [ "$folder" != web ] && grep -Hn '^#include <emscripten' "$dir"*; then

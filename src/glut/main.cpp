@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "common/part_file.h"
 #include "common/printable.h"
+#include "gl/scene_gl.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
 #include "input/codes.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   // The bar window is painted only by draw: when it must be repainted
   // (exposed, mapped, resized) it asks for a frame.
   open_windows(want_frame);
-  glClearColor(1, 1, 1, 1);
+  prepare_scene_gl();
 
   glutDisplayFunc(draw);
   glutMouseFunc(on_button);
