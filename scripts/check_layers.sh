@@ -2,9 +2,10 @@
 # Checks the layering of src/: each folder includes only itself and the
 # folders below it, and only the edges include a window system or a library
 # of the outside: src/gl GL (the scene drawn, no window system), src/glut
-# GL and GLUT, src/web emscripten's browser API; none of them another's.
-#   common < physics < world < input, view < record < glut, web;
-#   view < gl < glut; common < cli < glut, web
+# GL and GLUT, src/video GL, EGL and ffmpeg's libraries, src/web
+# emscripten's browser API; none of them another's.
+#   common < physics < world < input, view < record < video < glut, web;
+#   view < gl < video, glut; common < cli < video, glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,8 @@ declare -A allowed=(
   [record]="common physics world input record"
   [cli]="common cli"
   [gl]="common physics world view gl"
-  [glut]="common physics world input view record cli gl glut"
+  [video]="common physics world input view record cli gl video"
+  [glut]="common physics world input view record cli gl video glut"
   [web]="common physics world input view record cli web"
 )
 status=0
@@ -40,8 +42,12 @@ for dir in src/*/; do
     echo "src/$folder: only src/glut includes GLUT" >&2
     status=1
   fi
-  if [[ " gl glut " != *" $folder "* ]] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
-    echo "src/$folder: only src/gl and src/glut include GL" >&2
+  if [[ " gl glut video " != *" $folder "* ]] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
+    echo "src/$folder: only src/gl, src/glut and src/video include GL" >&2
+    status=1
+  fi
+  if [ "$folder" != video ] && grep -Hn '^#include <\(EGL\|libav[a-z]*\|libsw[a-z]*\)/' "$dir"*; then
+    echo "src/$folder: only src/video includes EGL or ffmpeg's libraries" >&2
     status=1
   fi
   if [ "$folder" != web ] && grep -Hn '^#include <emscripten' "$dir"*; then

@@ -24,6 +24,7 @@
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "record/session.h"
+#include "video/export.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
       return refuse(log_problem_line(log_name, "no tick " + asked.at + ": the log has " +
                                                    std::to_string(log.ticks()) + " ticks"));
   }
+  // No window for an export either: it draws without a display.
+  if (asked.export_to != export_format::none)
+    return export_replay(log, log_name, asked.export_file, asked.export_to, stderr);
   const std::optional<std::size_t> at =
       asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick);
   if (asked.headless) {
