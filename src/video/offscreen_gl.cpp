@@ -44,10 +44,21 @@ bool offscreen_gl::open(int width, int height) {
                                       EGL_BLUE_SIZE,
                                       8,
                                       EGL_NONE};
-  EGLConfig config;
-  EGLint configs = 0;
-  if (!eglChooseConfig(display, config_attributes, &config, 1, &configs) || configs < 1)
+  // EGL puts the deepest first (10 bits a channel, where a colour rounds
+  // otherwise than in the window): take one of exactly 8.
+  EGLConfig configs[64];
+  EGLint count = 0;
+  if (!eglChooseConfig(display, config_attributes, configs, 64, &count))
     return fail("eglChooseConfig");
+  EGLConfig config = nullptr;
+  for (EGLint i = 0; i < count && config == nullptr; ++i) {
+    EGLint red = 0, green = 0, blue = 0;
+    eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &red);
+    eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &green);
+    eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &blue);
+    if (red == 8 && green == 8 && blue == 8) config = configs[i];
+  }
+  if (config == nullptr) return fail("eglChooseConfig (8 bits a channel)");
   const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
   surface_ = eglCreatePbufferSurface(display, config, size);
   if (surface_ == EGL_NO_SURFACE) return fail("eglCreatePbufferSurface");
