@@ -22,6 +22,28 @@ namespace {
 volatile std::sig_atomic_t stop_signal = 0;
 extern "C" void on_stop_signal(int signal) { stop_signal = signal; }
 
+// SIGINT and SIGTERM noted in stop_signal while it lives.
+class stop_signals {
+ public:
+  stop_signals() {
+    stop_signal = 0;
+    struct sigaction stop = {};
+    stop.sa_handler = on_stop_signal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, &was_int_);
+    sigaction(SIGTERM, &stop, &was_term_);
+  }
+  ~stop_signals() {
+    sigaction(SIGINT, &was_int_, nullptr);
+    sigaction(SIGTERM, &was_term_, nullptr);
+  }
+  stop_signals(const stop_signals&) = delete;
+  stop_signals& operator=(const stop_signals&) = delete;
+
+ private:
+  struct sigaction was_int_, was_term_;
+};
+
 // Why `log` cannot be exported to `format`; empty if it can.
 std::string export_problem(const log_reader& log, export_format format) {
   const session_log::header& h = log.header();
@@ -58,6 +80,9 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
     std::fprintf(err, "%s\n", log_problem_line(log_name, problem).c_str());
     return exit_usage;
   }
+  // From here on a stop leaves nothing behind: a signal is only noted, and
+  // the export ends at the next frame.
+  const stop_signals stops;
   const int width = log.header().width, height = log.header().height;
   const int delay = log.header().delay;
   std::string error;
@@ -75,14 +100,6 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
     return 1;
   }
   prepare_scene_gl();
-
-  stop_signal = 0;
-  struct sigaction stop = {};
-  stop.sa_handler = on_stop_signal;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction was_int, was_term;
-  sigaction(SIGINT, &stop, &was_int);
-  sigaction(SIGTERM, &stop, &was_term);
 
   // The replay, as fast as it goes, once for each pass over the frames;
   // it gives the same bits every time, so every pass sees the same frames.
@@ -107,8 +124,6 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
     if (written && stop_signal == 0) written = last ? out->finish() : out->pass_done();
   }
   meter.close();
-  sigaction(SIGINT, &was_int, nullptr);
-  sigaction(SIGTERM, &was_term, nullptr);
 
   if (stop_signal != 0 || !written) {
     out->discard();
