@@ -18,8 +18,8 @@ TEST(progress, text_gives_the_ticks_done_the_pass_and_the_time_left) {
       {0, 240, 1, 0.0, false, "0/240 ticks, ?:?? left"},
       {120, 240, 1, 2.0, false, "120/240 ticks, 0:02 left"},
       {240, 240, 1, 4.1, false, "240/240 ticks, 0:00 left"},
-      // Whole seconds, rounded up: 1.5 s is still 0:02.
-      {160, 240, 1, 3.0, false, "160/240 ticks, 0:02 left"},
+      // Whole seconds, rounded up: 1.4 s is still 0:02.
+      {100, 240, 1, 1.0, false, "100/240 ticks, 0:02 left"},
       {1, 3000, 1, 2.0, false, "1/3000 ticks, 1:39:58 left"},
       // Two passes: the ticks count within the pass, the time left for both.
       {240, 240, 2, 3.0, false, "240/240 ticks, pass 1 of 2, 0:03 left"},
