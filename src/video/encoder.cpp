@@ -159,10 +159,11 @@ class filter_graph {
   AVFilterContext* sink_ = nullptr;
 };
 
-// The encoder's settings per format. H.264's "veryfast" preset and VP9 in
-// realtime at speed 8 keep an export of 1000 particles quicker than the
-// session it shows on two cores; VP9 at a constant quality of 32, as the
-// default bitrate of 256 kbit/s blurs the discs.
+// The encoder's settings per format, chosen for speed: a minute of 1000
+// moving discs exports in less than a minute on two cores. H.264 with the
+// "superfast" preset (veryfast took half as long again, for files of the
+// same size); VP9 in realtime at speed 8, where a constant quality alone is
+// ignored, so CRF 32 with a cap of 6 Mbit/s.
 struct format_row {
   export_format format;
   const char* muxer;
@@ -172,10 +173,10 @@ struct format_row {
   const char* muxer_options;
 };
 constexpr format_row format_table[] = {
-    {export_format::mp4, "mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=veryfast",
+    {export_format::mp4, "mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=superfast",
      "movflags=+faststart"},
     {export_format::webm, "webm", "libvpx-vp9", AV_PIX_FMT_YUV420P,
-     "deadline=realtime:cpu-used=8:row-mt=1:crf=32:b=0", ""},
+     "deadline=realtime:cpu-used=8:row-mt=1:crf=32:b=6M", ""},
     {export_format::gif, "gif", "gif", AV_PIX_FMT_PAL8, "", "loop=0"},
     {export_format::png_frames, "", "png", AV_PIX_FMT_RGB24, "", ""},
 };
@@ -206,6 +207,9 @@ AVCodecContext* open_encoder(const format_row& row, int width, int height, int d
   c->framerate = AVRational{1000, delay};
   c->pix_fmt = row.pixels;
   c->sample_aspect_ratio = AVRational{1, 1};
+  // As many threads as processors (the libraries' default is one), beside
+  // the replay and the drawing.
+  c->thread_count = 0;
   if (row.pixels == AV_PIX_FMT_YUV420P) {
     c->color_range = AVCOL_RANGE_MPEG;
     c->colorspace = AVCOL_SPC_BT709;
