@@ -110,7 +110,7 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
   host = host_api{replayed_width, replayed_height, no_timer, no_frames};
   disc_batch batch;
   std::uint64_t done = 0;
-  bool written = true;
+  bool written = true, finished = false;
   for (int pass = 1; pass <= passes && written && stop_signal == 0; ++pass) {
     const bool last = pass == passes;
     replay player(log);
@@ -121,11 +121,15 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
       meter.show(++done,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    if (written && stop_signal == 0) written = last ? out->finish() : out->pass_done();
+    if (written && stop_signal == 0) {
+      written = last ? out->finish() : out->pass_done();
+      finished = last && written;
+    }
   }
   meter.close();
 
-  if (stop_signal != 0 || !written) {
+  // A signal after the file was put in place stops nothing.
+  if (!finished) {
     out->discard();
     if (stop_signal != 0) {
       std::fprintf(err, "quarkwell: stopped; %s is not written\n", printable(file).c_str());
