@@ -3,7 +3,8 @@
 # folders below it, and only the edges include a window system or a library
 # of the outside: src/gl GL (the scene drawn, no window system), src/glut
 # GL and GLUT, src/video GL, EGL and ffmpeg's libraries, src/web
-# emscripten's browser API; none of them another's.
+# emscripten's browser API; none of them another's; only src/glut includes
+# zlib.
 #   common < physics < world < input, view < record < video < glut, web;
 #   view < gl < video, glut; common < cli < video, glut, web
 set -euo pipefail
@@ -37,21 +38,28 @@ for dir in src/*/; do
       echo "$file:$line: src/$folder may not include $target/" >&2
       status=1
     fi
-  done < <(grep -Hn '^#include "[a-z_]*/' "$dir"* || true)
-  if [ "$folder" != glut ] && grep -Hn '^#include <GL/\(freeglut\|glut\)' "$dir"*; then
+  done < <(grep -d skip -Hn '^#include "[a-z_]*/' "$dir"* || true)
+  if [ "$folder" != glut ] && grep -d skip -Hn '^#include <GL/\(freeglut\|glut\)' "$dir"*; then
     echo "src/$folder: only src/glut includes GLUT" >&2
     status=1
   fi
-  if [[ " gl glut video " != *" $folder "* ]] && grep -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
+  if [[ " gl glut video " != *" $folder "* ]] &&
+    grep -d skip -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
     echo "src/$folder: only src/gl, src/glut and src/video include GL" >&2
     status=1
   fi
-  if [ "$folder" != video ] && grep -Hn '^#include <\(EGL\|libav[a-z]*\|libsw[a-z]*\)/' "$dir"*; then
+  if [ "$folder" != video ] &&
+    grep -d skip -Hn '^#include <\(EGL\|libav[a-z]*\|libsw[a-z]*\)/' "$dir"*; then
     echo "src/$folder: only src/video includes EGL or ffmpeg's libraries" >&2
     status=1
   fi
-  if [ "$folder" != web ] && grep -Hn '^#include <emscripten' "$dir"*; then
+  if [ "$folder" != web ] && grep -d skip -Hn '^#include <emscripten' "$dir"*; then
     echo "src/$folder: only src/web includes emscripten's browser API" >&2
+    status=1
+  fi
+  # The page's build of the core has no zlib.
+  if [ "$folder" != glut ] && grep -Hn '^#include <zlib' "$dir"*; then
+    echo "src/$folder: only src/glut includes zlib" >&2
     status=1
   fi
 done

@@ -20,6 +20,8 @@ packages=(
   # the Debian package and its checks
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
   shared-mime-info libglib2.0-bin
+  # --link's raw deflate
+  zlib1g-dev
 )
 
 missing=()

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what building the page and its tests need, if missing: Debian's
-# emscripten, chromium, node and npm, and the test driver (puppeteer-core,
-# no browser of its own) from tests/web's lockfile. Needs root or sudo only
-# when a Debian package is missing.
+# emscripten, chromium, node and npm, the page's WebM muxer from src/web's
+# lockfile, and with --tests ffprobe (Debian's ffmpeg) and the test driver
+# (puppeteer-core, no browser of its own) from tests/web's lockfile. Needs
+# root or sudo only when a Debian package is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 missing=()
-for p in emscripten chromium; do
+packages=(emscripten chromium)
+if [ "${1:-}" = --tests ]; then packages+=(ffmpeg); fi
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -24,9 +27,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# With --tests, the driver, again whenever the lockfile has changed.
-stamp=tests/web/node_modules/.installed-lock.json
-if [ "${1:-}" = --tests ] && ! cmp -s tests/web/package-lock.json "$stamp"; then
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  cp tests/web/package-lock.json "$stamp"
-fi
+# An npm folder's packages, again whenever its lockfile has changed.
+npm_ci() {
+  local stamp=$1/node_modules/.installed-lock.json
+  if ! cmp -s "$1/package-lock.json" "$stamp"; then
+    (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$1/package-lock.json" "$stamp"
+  fi
+}
+npm_ci src/web
+# With --tests, the driver.
+if [ "${1:-}" = --tests ]; then npm_ci tests/web; fi

@@ -49,6 +49,13 @@ constexpr option_row option_table[] = {
      "in FILE, a frame a tick at the log's size and pace;\n"
      "FILE ends in .mp4 (H.264), .webm (VP9) or .gif, or\n"
      "is a pattern like frames/%05d.png for a PNG a frame"},
+    {"--link", nullptr, &cli_options::link, "LOG",
+     "print a link that replays the log LOG in the page,\n"
+     "and exit; only --base goes with it"},
+    {"--base", nullptr, &cli_options::base, "URL",
+     "with --link: the page's address, which the link\n"
+     "starts with; http://127.0.0.1:8000/ (scripts/web.sh)\n"
+     "if not given"},
 };
 
 // Where the texts start, in the options and in the keys below.
@@ -131,6 +138,20 @@ bool find_number_place(const std::string& pattern, number_place& place) {
   return found;
 }
 
+// An address a link may start with: a scheme ("http:", "file:", ...), then
+// only what a URL may hold as it is written, and no fragment of its own.
+bool url_text(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (colon == std::string::npos || colon == 0 || !letter(text[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i)
+    if (!letter(text[i]) && !(text[i] >= '0' && text[i] <= '9') && !std::strchr("+-.", text[i]))
+      return false;
+  return text.find_first_not_of(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/"
+             "?[]@!$&()*+,;=%") == std::string::npos;
+}
+
 std::string problem(const std::string& what) {
   return std::string(program) + ": " + what + "; try '" + program + " --help'";
 }
@@ -151,6 +172,8 @@ cli_options parse_options(int argc, const char* const* argv) {
     asked.replay = argv[1];
     return asked;
   }
+  // The first option given that --link does not go with.
+  std::string beside_link;
   for (int i = 1; i < argc; ++i) {
     const option_row* found = nullptr;
     for (const option_row& row : option_table)
@@ -166,6 +189,9 @@ cli_options parse_options(int argc, const char* const* argv) {
       asked.error = problem("option '" + shown + "' given twice");
       return asked;
     }
+    if (beside_link.empty() && found->value != &cli_options::link &&
+        found->value != &cli_options::base)
+      beside_link = found->name;
     if (found->flag) {
       asked.*(found->flag) = true;
       continue;
@@ -183,7 +209,16 @@ cli_options parse_options(int argc, const char* const* argv) {
   const bool scene = !asked.scene.empty(), headless = asked.headless;
   const bool video = !asked.export_file.empty();
   if (video) asked.export_to = export_format_of(asked.export_file);
-  if (video && !replay)
+  if (!asked.link.empty() && !beside_link.empty())
+    asked.error = problem("'--link' and '" + beside_link + "' cannot be used together");
+  else if (!asked.base.empty() && asked.link.empty())
+    asked.error = problem("'--base' needs '--link LOG'");
+  else if (!asked.base.empty() && !url_text(asked.base))
+    asked.error = problem(
+        "'--base' needs an address such as http://host/page.html, of only what a URL may hold "
+        "(no spaces, quotes or '#'), not '" +
+        printable(asked.base) + "'");
+  else if (video && !replay)
     asked.error = problem("'--export' needs '--replay FILE'");
   else if (video && asked.export_to == export_format::none)
     asked.error = problem("cannot export to '" + printable(asked.export_file) +

@@ -22,14 +22,20 @@ struct cli_options {
   std::string from;       // --from FILE: live on the world of a log's tick
   std::string at;         // --at TICK: that tick, checked to be a whole number
   std::uint64_t at_tick = 0;
-  std::string scene;        // --scene NAME: live on a ready-made world ("list" lists them)
-  std::string trace;        // --trace FILE: with --headless, a line of numbers a tick
+  std::string scene;  // --scene NAME: live on a ready-made world ("list" lists them)
+  std::string trace;  // --trace FILE: with --headless, a line of numbers a tick
+  std::string link;   // --link LOG: print a link that replays LOG in the page
+  std::string base;   // --base URL: the page's address the link starts with, if not the default
   std::string export_file;  // --export FILE: with --replay, a video of it, no windows
   export_format export_to = export_format::none;
   // Not empty when the command line cannot be followed: one line saying why,
   // with a pointer to --help.
   std::string error;
 };
+
+// The address scripts/web.sh serves the page at: a link's start unless
+// --base names another.
+constexpr const char* default_link_base = "http://127.0.0.1:8000/";
 
 // Exit status for a command line, or a file it names, that the program
 // cannot use.

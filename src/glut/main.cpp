@@ -15,6 +15,7 @@
 #include "common/part_file.h"
 #include "common/printable.h"
 #include "gl/scene_gl.h"
+#include "glut/link_command.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
 #include "input/codes.h"
@@ -102,10 +103,13 @@ int refuse(const std::string& line) {
 
 int main(int argc, char** argv) {
   // Everything the command line names is checked before any window opens;
-  // --help, --version, --scene list and a wrong command line are answered
-  // before GLUT is touched, so they need no display.
+  // --help, --version, --link, --scene list and a wrong command line are
+  // answered before GLUT is touched, so they need no display.
   const cli_options asked = parse_options(argc, argv);
   if (const std::optional<int> status = answer_options(asked, stdout, stderr)) return *status;
+  if (!asked.link.empty())
+    return print_link(asked.link, asked.base.empty() ? default_link_base : asked.base, stdout,
+                      stderr);
   if (asked.scene == "list") {
     std::fputs(scene_list_text().c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -35,6 +35,7 @@ int speed = 0;  // a power of two
 constexpr int slowest = -3, fastest = 3;
 
 std::string shown_title;
+bool held = false;
 
 void show_title() {
   const std::string title = session_title();
@@ -182,6 +183,7 @@ void session_replay(log_reader log) {
 }
 
 void session_input(const input_event& e) {
+  if (held) return;
   if (line)
     replay_key(e);
   else
@@ -189,7 +191,7 @@ void session_input(const input_event& e) {
 }
 
 void session_timer(int value) {
-  if (value != generation) return;
+  if (held || value != generation) return;
   if (!line) {
     if (recording) record_tick();
     instant(0);
@@ -202,6 +204,20 @@ void session_timer(int value) {
     }
   show_title();
   arm_replay();
+}
+
+void session_hold() { held = true; }
+
+// The timers armed before the hold are stale: a new chain starts.
+void session_release() {
+  if (!held) return;
+  held = false;
+  ++generation;
+  if (!line)
+    arm_live_tick(delay);
+  else if (!paused)
+    arm_replay();
+  want_frame();
 }
 
 bool session_replaying() { return line.has_value(); }

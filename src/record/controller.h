@@ -72,6 +72,13 @@ void session_input(const input_event& e);
 // The edge's timer callback.
 void session_timer(int value);
 
+// Holds the session where it is while a log is replayed beside it (see
+// replay_aside): its timers do nothing and its input is dropped. Released,
+// it goes on as it was: live, or the replay at the same tick, paused or
+// playing.
+void session_hold();
+void session_release();
+
 // The replay's controls, for the keys above and an edge's own buttons; each
 // does nothing when no replay plays.
 bool session_replaying();

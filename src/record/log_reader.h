@@ -25,6 +25,8 @@ class log_reader {
   // Empty for a complete log.
   const std::string& warning() const { return warning_; }
 
+  // The whole log as read, cut short or not.
+  const std::string& bytes() const { return bytes_; }
   const session_log::header& header() const { return header_; }
   std::size_t events() const { return events_; }
   std::size_t ticks() const { return ticks_; }

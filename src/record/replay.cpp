@@ -1,5 +1,7 @@
 #include "record/replay.h"
 
+#include <utility>
+
 #include "input/event.h"
 #include "physics/digest.h"
 #include "record/trace.h"
@@ -67,6 +69,31 @@ std::uint64_t replay::digest() const { return particles_digest(particles); }
 
 bool replay::matches_recording() const {
   return log_.end_digest() && *log_.end_digest() == digest();
+}
+
+replay_aside::replay_aside(log_reader log)
+    : world_(save_world()),
+      delay_(delay),
+      host_(host),
+      width_(recorded_width),
+      height_(recorded_height),
+      log_(std::move(log)),
+      player_(log_) {
+  host = host_api{replayed_width, replayed_height, no_timer, host_.idle_frames};
+}
+
+replay_aside::~replay_aside() {
+  open_world(world_);
+  delay = delay_;
+  host = host_;
+  recorded_width = width_;
+  recorded_height = height_;
+}
+
+bool replay_aside::forward() {
+  if (tick() >= ticks()) return false;
+  player_.step();
+  return true;
 }
 
 void open_log_world(log_reader& log, std::optional<std::size_t> at) {

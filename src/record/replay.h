@@ -14,6 +14,8 @@
 
 #include "common/part_file.h"
 #include "record/log_reader.h"
+#include "world/host.h"
+#include "world/saved_world.h"
 
 class replay {
  public:
@@ -52,6 +54,37 @@ class replay {
 // The draw window's size at the present point of the replay.
 int replayed_width();
 int replayed_height();
+
+// A log replayed tick by tick beside the session, which is held meanwhile
+// (see session_hold): a video of it made a frame at a time. What a replay
+// changes (the world, the timer interval, the replayed size and the host) is
+// put aside when it starts and put back when it goes, so that whatever was
+// there goes on as it was.
+class replay_aside {
+ public:
+  // Starts the log's world, at tick 0; the host answers the log's sizes and
+  // runs no timer, and frames are asked of it as before.
+  explicit replay_aside(log_reader log);
+  ~replay_aside();
+  replay_aside(const replay_aside&) = delete;
+  replay_aside& operator=(const replay_aside&) = delete;
+
+  std::size_t tick() const { return player_.ticks(); }
+  std::size_t ticks() const { return log_.ticks(); }
+  // The log's timer interval, milliseconds.
+  int interval() const { return log_.header().delay; }
+  // The records up to and including the next tick; false, doing nothing, at
+  // the log's last tick.
+  bool forward();
+
+ private:
+  saved_world world_;
+  int delay_;
+  host_api host_;
+  int width_, height_;
+  log_reader log_;
+  replay player_;
+};
 
 // Makes the world the one after tick `at` of `log` (with none of the events
 // after it), or, without `at`, the one the log ends with; the log's sizes

@@ -3,7 +3,7 @@
 // animation frames, canvas size and texts as its edge, and the scene
 // canvas's input handed to it. The functions the page calls: the record
 // button, a log opened for replay, the ready-made worlds, and the
-// timeline's controls.
+// timeline's controls (and, in link.cpp, the links).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -19,17 +19,12 @@
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
+#include "web/link.h"
+#include "web/output.h"
+#include "web/video.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
-
-extern "C" {
-// output.js
-void qw_show(const char* id, const char* text);
-void qw_title(const char* title);
-void qw_session_changed();
-void qw_download(const char* bytes, int size, const char* name);
-}
 
 namespace {
 // The timer's value rides in the callback's argument.
@@ -81,6 +76,9 @@ void stop_recording() {
   std::ifstream in(log_path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   qw_download(bytes.data(), static_cast<int>(bytes.size()), "session.qwl");
+  keep_log(bytes);
+  log_reader recorded;
+  if (recorded.parse(bytes)) keep_for_video(std::move(recorded));
 }
 }  // namespace
 
@@ -122,8 +120,10 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
     return;
   }
   if (session_recording()) stop_recording();
+  keep_log(checked.bytes());
   show_digest("");
   say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
+  keep_for_video(checked);
   session_replay(std::move(checked));
 }
 

@@ -1,6 +1,7 @@
 // What the program shows on the page beside its canvases: texts in the
 // page's elements, the draw window's title, the session's controls brought
-// up to date, and a finished session log handed to the user as a download.
+// up to date, a new log for a link, and a finished session log handed to
+// the user as a download.
 mergeInto(LibraryManager.library, {
   qw_show: function (id, text) {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
@@ -19,14 +20,13 @@ mergeInto(LibraryManager.library, {
     Module.sessionChanged();
   },
 
+  // The other page scripts listen (link.js).
+  qw_log_kept: function () {
+    document.dispatchEvent(new Event('quarkwell-log-kept'));
+  },
+
   qw_download: function (bytes, size, name) {
-    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = UTF8ToString(name);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    Module.download(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'}),
+                    UTF8ToString(name));
   },
 });

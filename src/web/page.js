@@ -3,7 +3,45 @@
 // and the timeline of a replay. Loaded before the program, whose loader reads `Module`.
 'use strict';
 
+// The page's calls into the program, which the other page scripts
+// (link.js) make too. Bytes, and a text, in the program's memory while `use`
+// runs:
+function withBytes(bytes, use) {
+  const at = Module._malloc(Math.max(bytes.length, 1));
+  Module.HEAPU8.set(bytes, at);
+  use(at, bytes.length);
+  Module._free(at);
+}
+function withText(text, use) {
+  const size = Module.lengthBytesUTF8(text) + 1;
+  const at = Module._malloc(size);
+  Module.stringToUTF8(text, at, size);
+  use(at);
+  Module._free(at);
+}
+
+// A log's bytes, replayed as an opened file named `name` is; a log that
+// cannot be replayed gets its message.
+function openLog(bytes, name) {
+  withBytes(bytes, function (data, size) {
+    withText(name, function (text) { Module._web_open_log(data, size, text); });
+  });
+  Module.sessionChanged();
+  document.getElementById('quarkwell').focus({preventScroll: true});
+}
+
 var Module = {
+  // Hands `blob` to the user as a file named `name`.
+  download: function (blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+  },
+
   onRuntimeInitialized: function () {
     const scene = document.getElementById('quarkwell');
     const record = document.getElementById('record');
@@ -105,15 +143,6 @@ var Module = {
       Module.sessionChanged();
     });
 
-    // A text in the program's memory while `use` runs.
-    const withText = function (text, use) {
-      const size = Module.lengthBytesUTF8(text) + 1;
-      const at = Module._malloc(size);
-      Module.stringToUTF8(text, at, size);
-      use(at);
-      Module._free(at);
-    };
-
     // One option a ready-made world: its name, and the list's last column,
     // its description.
     for (const line of Module.UTF8ToString(Module._web_scene_list()).split('\n')) {
@@ -130,15 +159,7 @@ var Module = {
     }));
 
     const replay = function (file) {
-      file.arrayBuffer().then(function (buffer) {
-        const bytes = new Uint8Array(buffer);
-        const data = Module._malloc(Math.max(bytes.length, 1));
-        Module.HEAPU8.set(bytes, data);
-        withText(file.name, function (name) { Module._web_open_log(data, bytes.length, name); });
-        Module._free(data);
-        Module.sessionChanged();
-        scene.focus({preventScroll: true});
-      });
+      file.arrayBuffer().then(function (buffer) { openLog(new Uint8Array(buffer), file.name); });
     };
     open.addEventListener('change', function () {
       if (open.files.length > 0) replay(open.files[0]);
@@ -160,6 +181,8 @@ var Module = {
     record.disabled = false;
     open.disabled = false;
     scenes.disabled = false;
+    // The other page scripts start (link.js).
+    document.dispatchEvent(new Event('quarkwell-ready'));
     document.body.dataset.ready = 'yes';
   },
 };

@@ -29,7 +29,7 @@ run() {
 run --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
 [ "$(head -n 1 "$tmp/out")" = "Usage: quarkwell [OPTION]..." ] || fail "--help: no usage line"
-for word in --help --version "right press" "arrow keys" space; do
+for word in --help --version --link "right press" "arrow keys" space; do
   grep -qF -- "$word" "$tmp/out" || fail "--help does not mention '$word'"
 done
 [ ! -s "$tmp/err" ] || fail "--help wrote to standard error: $(cat "$tmp/err")"
@@ -71,6 +71,17 @@ head -c 29 "$log" >"$tmp/world.qwl"
 printf 'W\0\0\0\0\377\377\377\377\11' >>"$tmp/world.qwl"
 head -c 56 /dev/zero >>"$tmp/world.qwl"
 printf '\2\0' | dd of="$tmp/world.qwl" bs=1 seek=8 conv=notrunc status=none
+# Logs a link cannot carry: one of 64 MiB and a byte (its header, then ticks
+# without an end), and one of 200 000 motions to random places, which no
+# deflate makes shorter than the 2 000 000 characters a page opens.
+{
+  head -c 29 "$log"
+  head -c $((64 * 1024 * 1024 - 28)) /dev/zero | tr '\0' t
+} >"$tmp/large.qwl"
+{
+  head -c 29 "$log"
+  perl -e 'srand(1); print "m", pack("V2", rand(2**32), rand(2**32)) for 1 .. 200000'
+} >"$tmp/random.qwl"
 while IFS='|' read -r says args; do
   read -r -a argv <<<"$args"
   run "${argv[@]}"
@@ -93,6 +104,13 @@ scene count 100001 is not between 1 and 100000|--scene gas:100001
 cannot write the trace|--replay $log --headless --trace $tmp/no/dir/t.csv
 byte 38: mode 9|--replay $tmp/world.qwl --headless
 byte 38: mode 9|--from $tmp/world.qwl
+byte 38: mode 9|--link $tmp/world.qwl
+No such file or directory|--link $tmp/none.qwl
+large.qwl: 67108865 bytes, more than the 67108864 a page holds|--link $tmp/large.qwl
+more than the 2000000 a page opens; share the file instead|--link $tmp/random.qwl
+'--link' and '--replay' cannot be used together|--link $log --replay $log
+'--base' needs '--link LOG'|--base http://127.0.0.1:8000/ --replay $log
+'--base' needs an address such as http://host/page.html|--link $log --base http://h/#x
 EOF2
 [ "$(cat "$tmp/kept.csv")" = unchanged ] || fail "a refused command changed a file"
 [ ! -e "$tmp/kept.csv.part" ] || fail "a refused trace left its temporary file"
@@ -107,6 +125,20 @@ run --replay "$log" --headless --trace "$tmp/trace.csv" --at 120
 grep -q '^120,2\.400,[0-9]*,' "$tmp/trace.csv" || fail "--trace: no line of tick 120 at 2.4 s"
 [ ! -e "$tmp/trace.csv.part" ] || fail "--trace left its temporary file"
 
+# A link: one line on standard output, the base as given and the log's
+# fragment (the page's tests open it and inflate it back to the log).
+for base in "" file:///home/me/quarkwell.html; do
+  run --link "$log" ${base:+--base "$base"}
+  [ "$status" -eq 0 ] && [ ! -s "$tmp/err" ] || fail "--link '$base': status $status: $(cat "$tmp/err")"
+  [ "$(wc -l <"$tmp/out")" -eq 1 ] && grep -qE "^${base:-http://127.0.0.1:8000/}#log=a[A-Za-z0-9_-]+\$" "$tmp/out" ||
+    fail "--link '$base' printed: $(cat "$tmp/out")"
+done
+# A log cut short gets its warning, and its link.
+head -c 300 "$log" >"$tmp/cut.qwl"
+run --link "$tmp/cut.qwl"
+[ "$status" -eq 0 ] && grep -q "^quarkwell: warning: .*cut.qwl: " "$tmp/err" && grep -q '#log=a' "$tmp/out" ||
+  fail "--link of a log cut short: status $status: $(cat "$tmp/err")"
+
 # No display: one line of the program's own, with the way without a screen.
 for display in "" ":97"; do
   set +e
@@ -118,12 +150,14 @@ for display in "" ":97"; do
     fail "display '$display': not the program's one line: $(cat "$tmp/err")"
 done
 
-# A help that cannot be written is a failure.
-set +e
-env -u DISPLAY timeout -s KILL 20 "$binary" --help >/dev/full 2>/dev/null
-status=$?
-set -e
-[ "$status" -eq 1 ] || fail "--help to a full device: status $status, not 1"
+# A help or a link that cannot be written is a failure.
+for args in --help "--link $log"; do
+  set +e
+  env -u DISPLAY timeout -s KILL 20 "$binary" $args >/dev/full 2>/dev/null
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$args to a full device: status $status, not 1"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures command-line check(s) failed for $binary" >&2

@@ -116,6 +116,80 @@ TEST(options, record_replay_and_headless_are_read_and_checked_together) {
   }
 }
 
+TEST(options, link_and_base_are_read_and_checked_together) {
+  const std::string bad_base =
+      "'--base' needs an address such as http://host/page.html, of only what a URL may hold "
+      "(no spaces, quotes or '#'), not '";
+  const struct {
+    std::vector<const char*> args;
+    std::string link, base, error;
+  } cases[] = {
+      {{"--link", "s.qwl"}, "s.qwl", "", ""},
+      {{"--link", "s.qwl", "--base", "https://example.org/q/"},
+       "s.qwl",
+       "https://example.org/q/",
+       ""},
+      {{"--base", "file:///home/me/quarkwell.html", "--link", "s.qwl"},
+       "s.qwl",
+       "file:///home/me/quarkwell.html",
+       ""},
+      // Every character a URL holds as written.
+      {{"--link", "s", "--base", "http://[::1]:8000/a-b.c_d~e/?f=g&h=%20;i,j+k*l!m$n(o)@p"},
+       "s",
+       "http://[::1]:8000/a-b.c_d~e/?f=g&h=%20;i,j+k*l!m$n(o)@p",
+       ""},
+      {{"--link"}, "", "", hint("option '--link' needs a log")},
+      {{"--link", "s", "--base"}, "", "", hint("option '--base' needs a url")},
+      {{"--link", "s", "--base", ""}, "", "", hint("option '--base' needs a url")},
+      {{"--link", "a", "--link", "b"}, "", "", hint("option '--link' given twice")},
+      {{"--base", "http://h/"}, "", "", hint("'--base' needs '--link LOG'")},
+      {{"--record", "r", "--base", "http://h/"}, "", "", hint("'--base' needs '--link LOG'")},
+      // Nothing goes with --link but --base; the first other one is named.
+      {{"--link", "s", "--replay", "r", "--headless"},
+       "",
+       "",
+       hint("'--link' and '--replay' cannot be used together")},
+      {{"--headless", "--link", "s"},
+       "",
+       "",
+       hint("'--link' and '--headless' cannot be used together")},
+      {{"--link", "s", "--help"}, "", "", hint("'--link' and '--help' cannot be used together")},
+      {{"--link", "s", "--base", "http://h/", "--at", "3"},
+       "",
+       "",
+       hint("'--link' and '--at' cannot be used together")},
+      // A base is outside text: refused unless it is a URL as written, and
+      // shown so that it cannot break the line.
+      {{"--link", "s", "--base", "http://h/a b"}, "", "", hint(bad_base + "http://h/a b'")},
+      {{"--link", "s", "--base", "http://h/#log=x"}, "", "", hint(bad_base + "http://h/#log=x'")},
+      {{"--link", "s", "--base", "http://h/\"q\""}, "", "", hint(bad_base + "http://h/\"q\"'")},
+      {{"--link", "s", "--base", "http://h/'q'"}, "", "", hint(bad_base + "http://h/'q''")},
+      {{"--link", "s", "--base", "http://h/<a>"}, "", "", hint(bad_base + "http://h/<a>'")},
+      {{"--link", "s", "--base", "http://h/\n"}, "", "", hint(bad_base + "http://h/\\x0a'")},
+      {{"--link", "s", "--base", "http://h/\x7f"}, "", "", hint(bad_base + "http://h/\\x7f'")},
+      {{"--link", "s", "--base", "http://h/\\"}, "", "", hint(bad_base + "http://h/\\x5c'")},
+      {{"--link", "s", "--base", "http://h/gr\xc3\xbc\xc3\x9f"},
+       "",
+       "",
+       hint(bad_base + "http://h/gr\xc3\xbc\xc3\x9f'")},
+      // It starts with a scheme.
+      {{"--link", "s", "--base", "127.0.0.1:8000/"}, "", "", hint(bad_base + "127.0.0.1:8000/'")},
+      {{"--link", "s", "--base", "page.html"}, "", "", hint(bad_base + "page.html'")},
+      {{"--link", "s", "--base", ":8000/"}, "", "", hint(bad_base + ":8000/'")},
+      {{"--link", "s", "--base", "ht_tp://h/"}, "", "", hint(bad_base + "ht_tp://h/'")},
+      {{"--link", "s", "--base", "web+qw.1-x:h"}, "s", "web+qw.1-x:h", ""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* a : c.args) shown += std::string("[") + a + "]";
+    const cli_options got = parse(c.args);
+    EXPECT_EQ(got.error, c.error) << shown;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(got.link, c.link) << shown;
+    EXPECT_EQ(got.base, c.base) << shown;
+  }
+}
+
 TEST(options, export_needs_a_replay_and_a_name_of_a_known_format) {
   const std::string cannot =
       "': the name must end in .mp4, .webm or .gif, or be a pattern of PNG frames such as "
@@ -214,12 +288,14 @@ TEST(options, usage_lists_every_option_key_and_mouse_action_within_80_columns) {
         "  --record FILE    write the session's log to FILE; the digest of the\n"
         "                   end goes to standard error when a window is closed;\n",
         "  --replay FILE    play",
-        "  --headless       with --replay:", "  --export FILE    with --replay, and no windows:",
+        "  --headless       with --replay:", "  --link LOG       print a link",
+        "  --base URL       with --link:", "  --export FILE    with --replay, and no windows:",
         "  v g m c w f e a  the arrow keys change: velocity, gravity, mass, charge,\n",
         "  right press      new", "  left press       selects", "  pointer motion   target",
         "  arrow keys       step", "  space            resets", "  d                deletes",
         "  r                stops", "  z                gives"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_NE(text.find(default_link_base), std::string::npos) << "the link's default base";
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }

@@ -29,13 +29,13 @@ using session_log::record;
 
 constexpr std::size_t log_ticks = 300;
 
-// 300 ticks with presses that make and select particles, charges set with
-// the keys, pointer motion and a resized window, then a key after the last
-// tick.
-std::string session_bytes() {
+// 300 ticks of `delay` ms with presses that make and select particles,
+// charges set with the keys, pointer motion and a resized window, then a
+// key after the last tick.
+std::string session_bytes(int delay = 20) {
   session_log::header h;
   h.program_version = "t";
-  h.delay = 20;
+  h.delay = delay;
   h.width = 800;
   h.height = 800;
   std::string out;
@@ -256,5 +256,107 @@ TEST_F(course, a_replay_taken_over_records_from_that_world) {
   EXPECT_EQ(digest_hex(at_start.digest()), digest_hex(at_120));
   at_start.run();
   EXPECT_TRUE(at_start.matches_recording());
+}
+
+// A video's replay beside the held session: the log's worlds tick by tick,
+// and after it the session as it was, the replay at its tick past a resize,
+// paused or playing, or the world live.
+class aside : public course {
+ protected:
+  void SetUp() override {
+    course::SetUp();
+    ASSERT_TRUE(other_.parse(session_bytes(30))) << other_.error();
+    replay player(other_);
+    while (player.step()) want_.push_back(digest_hex(player.digest()));
+    ASSERT_EQ(want_.size(), log_ticks);
+  }
+  static std::string now() { return digest_hex(particles_digest(particles)); }
+
+  log_reader other_;
+  std::vector<std::string> want_;  // the other log's world after each tick
+};
+
+TEST_F(aside, a_paused_replay_stays_at_its_tick_with_its_size_and_interval) {
+  const std::uint64_t at_end = straight();
+  session_replay(log_);
+  session_begin(edge);
+  key(' ');
+  session_seek(150);
+  const std::string before = now();
+  session_hold();
+  key(' ');
+  EXPECT_TRUE(session_paused()) << "a held session drops its input";
+  {
+    replay_aside video(other_);
+    EXPECT_EQ(video.ticks(), log_ticks);
+    EXPECT_EQ(video.interval(), 30);
+    // Stopped before the other log's resize.
+    for (std::size_t t = 0; t < 50; ++t) {
+      ASSERT_TRUE(video.forward());
+      ASSERT_EQ(now(), want_[t]) << "tick " << t + 1;
+    }
+    EXPECT_EQ(replayed_width(), 800);
+    EXPECT_EQ(delay, 30);
+  }
+  EXPECT_EQ(now(), before);
+  EXPECT_EQ(replayed_width(), 500) << "the replay's size at tick 150";
+  EXPECT_EQ(delay, 20);
+  fake_edge::timers.clear();
+  session_release();
+  EXPECT_TRUE(fake_edge::timers.empty()) << "paused, no timer";
+  EXPECT_TRUE(session_paused());
+  EXPECT_EQ(session_tick(), 150u);
+
+  key(' ');
+  for (int i = 0; i < 3; ++i) special(key_up);
+  for (int i = 0; i < 100 && session_replaying(); ++i) fake_edge::fire();
+  ASSERT_FALSE(session_replaying());
+  EXPECT_EQ(fake_edge::digests.back(), digest_line(at_end));
+}
+
+TEST_F(aside, a_playing_replay_and_the_live_world_take_no_tick_while_held) {
+  const std::uint64_t at_end = straight();
+  session_replay(log_);
+  session_begin(edge);
+  for (int i = 0; i < 5; ++i) fake_edge::fire();
+  ASSERT_EQ(session_tick(), 5u);
+  session_hold();
+  {
+    replay_aside video(other_);
+    for (std::size_t t = 0; t < log_ticks; ++t) {
+      fake_edge::fire();
+      ASSERT_TRUE(video.forward());
+      ASSERT_EQ(now(), want_[t]) << "tick " << t + 1;
+    }
+    EXPECT_FALSE(video.forward()) << "past the last tick";
+    EXPECT_EQ(video.tick(), log_ticks);
+  }
+  fake_edge::fire();
+  EXPECT_EQ(session_tick(), 5u);
+  EXPECT_FALSE(session_paused());
+  session_release();
+  ASSERT_EQ(fake_edge::timers.size(), 1u) << "one chain of timers";
+  fake_edge::fire();
+  EXPECT_EQ(session_tick(), 6u);
+  for (int i = 0; i < 3; ++i) special(key_up);
+  for (int i = 0; i < 100 && session_replaying(); ++i) fake_edge::fire();
+  ASSERT_FALSE(session_replaying());
+  EXPECT_EQ(fake_edge::digests.back(), digest_line(at_end));
+
+  // Live: a right press does nothing while held, and the tick pending since
+  // before the hold is stale once it is released.
+  const std::string live = now();
+  const std::size_t count = particles.size();
+  session_hold();
+  session_input({input_kind::press, button_right, state_down, 5, 5});
+  { replay_aside video(other_); }
+  EXPECT_EQ(now(), live);
+  EXPECT_EQ(particles.size(), count);
+  session_release();
+  ASSERT_EQ(fake_edge::timers.size(), 2u);
+  EXPECT_EQ(fake_edge::timers[1].first, 20);
+  fake_edge::fire();
+  EXPECT_NE(now(), live) << "ticking again";
+  EXPECT_EQ(fake_edge::timers.size(), 1u) << "one chain of timers";
 }
 }  // namespace

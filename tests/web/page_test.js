@@ -1,13 +1,18 @@
 // The page in Debian's headless Chromium, driven by puppeteer-core with real
-// input events, read back by its real pixels: it loads cleanly, shows and
+// input events, read back by its real pixels, served and in one file from a
+// file:// address: it loads cleanly, shows and
 // moves the first disc, takes presses and keys as the desktop does, replays
 // a desktop log to its digest, records a log that the desktop replays to the
 // page's digest, and refuses a junk file while staying live; a replay moves
 // by its timeline and the keys, ends at the same digest whatever the moves,
 // shows its energy curve, and is taken over, recorded from there; a
-// ready-made world opens live.
-//   QUARKWELL_SITE     the built page (build-web/site)
-//   QUARKWELL_PROGRAM  the desktop program (build/quarkwell)
+// ready-made world opens live; a video of a session is saved, a frame a
+// tick, and the page goes on as it was. Links: the desktop's and the page's
+// open in the page to their logs' digests and inflate with zlib to their
+// logs' bytes; a broken one gets one line and leaves the page live.
+//   QUARKWELL_SITE      the built page (build-web/site)
+//   QUARKWELL_ONE_FILE  the page in one file (build-web/quarkwell.html)
+//   QUARKWELL_PROGRAM   the desktop program (build/quarkwell)
 // Every wait is for a condition, with a generous deadline.
 'use strict';
 const {test, before, after} = require('node:test');
@@ -15,6 +20,8 @@ const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {pathToFileURL} = require('url');
+const zlib = require('zlib');
 const {spawnSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('../../scripts/serve.js');
@@ -22,6 +29,7 @@ const {decodePng} = require('./png.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = process.env.QUARKWELL_SITE || path.join(root, 'build-web', 'site');
+const oneFile = process.env.QUARKWELL_ONE_FILE || path.join(root, 'build-web', 'quarkwell.html');
 const program = process.env.QUARKWELL_PROGRAM || path.join(root, 'build', 'quarkwell');
 // Recorded with `quarkwell --record` under Xvfb: presses, motion, keys, 240
 // ticks; the desktop printed this digest when its window was closed.
@@ -60,21 +68,32 @@ async function waitFor(what, condition) {
   }
 }
 
-// A fresh page of its own browser context, with every console error and
-// uncaught exception kept, once the program is running.
-async function openPage(beforeLoad, viewport = {width: 1200, height: 950}) {
+// The page as served, and in one file opened from the disk: every test of
+// what the page does runs on both, its name saying which.
+const pages = [
+  {name: 'served', url: () => address},
+  {name: 'one file', url: () => pathToFileURL(oneFile).href},
+];
+function pageTest(name, body) {
+  for (const where of pages) test(`${name} (${where.name})`, (t) => body(t, where.url()));
+}
+
+// A fresh page at `url`, of its own browser context, with every console
+// error, uncaught exception and request kept, once the program is running.
+async function openPage(url, beforeLoad, viewport = {width: 1200, height: 950}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
-  const errors = [];
+  const errors = [], requests = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('request', (r) => requests.push(r.url()));
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(address);
+  await page.goto(url);
   await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
   const scene = await page.$('#quarkwell');
   const panel = await page.$('#tardomere');
-  return {context, page, errors, scene, panel};
+  return {context, page, errors, requests, scene, panel};
 }
 
 async function pixels(element) {
@@ -130,6 +149,15 @@ async function text(page, selector) {
   return page.$eval(selector, (e) => e.textContent);
 }
 
+// A right press at (x, y) of the scene makes a selected disc there: the
+// world is live and the keys and the mouse are its.
+async function rightPressMakesDisc(page, scene, x, y) {
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + x, box.y + y, {button: 'right'});
+  await waitFor(`a disc at the press at ${x}, ${y}`, async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - x) <= 1 && Math.abs(d.y - y) <= 1));
+}
+
 // Keys stop the world: gravity to zero (five steps up from -5) and every
 // particle at rest, so that a disc stays where it is made.
 async function stopTheWorld(page) {
@@ -138,9 +166,9 @@ async function stopTheWorld(page) {
   await page.keyboard.press('r');
 }
 
-test('the page loads cleanly, the scene has the focus, the first disc starts at the centre and falls', async () => {
+pageTest('the page loads cleanly, the scene has the focus, the first disc starts at the centre and falls', async (t, pageUrl) => {
   // The first frame's pixels, read from the canvas right after it is drawn.
-  const {context, page, errors, scene} = await openPage(() => {
+  const {context, page, errors, scene} = await openPage(pageUrl, () => {
     const request = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (callback) => request((time) => {
       callback(time);
@@ -176,8 +204,8 @@ test('the page loads cleanly, the scene has the focus, the first disc starts at 
   await context.close();
 });
 
-test('a right press makes a selected disc where it was pressed', async () => {
-  const {context, page, errors, scene} = await openPage();
+pageTest('a right press makes a selected disc where it was pressed', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
   await stopTheWorld(page);
   // Whether the press's context menu was refused, as seen after the page's
   // own listener.
@@ -199,9 +227,9 @@ test('a right press makes a selected disc where it was pressed', async () => {
   await context.close();
 });
 
-test('"c" and Up change the panel\'s charge row, and the keys do not scroll the page', async () => {
+pageTest('"c" and Up change the panel\'s charge row, and the keys do not scroll the page', async (t, pageUrl) => {
   // A window lower than the page, so that the page could scroll.
-  const {context, page, errors, panel} = await openPage(null, {width: 1200, height: 500});
+  const {context, page, errors, panel} = await openPage(pageUrl, null, {width: 1200, height: 500});
   // Panel rows: the baseline of row r at (1 - y_r) / 2 of the canvas's
   // height, y_1 = 0.666 (x velocity) and y_4 = 0.166 (charge); the marker
   // from x = 0, the value from x = 165 (clip 0.1).
@@ -243,8 +271,8 @@ test('"c" and Up change the panel\'s charge row, and the keys do not scroll the 
   await context.close();
 });
 
-test('a log recorded by the desktop program, opened or dropped, replays in the page to the desktop\'s digest', async (t) => {
-  const {context, page, errors} = await openPage();
+pageTest('a log recorded by the desktop program, opened or dropped, replays in the page to the desktop\'s digest', async (t, pageUrl) => {
+  const {context, page, errors} = await openPage(pageUrl);
   await (await page.$('#open-log')).uploadFile(desktopLog);
   await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
   t.diagnostic(`desktop log replayed in the page: ${await text(page, '#digest')}`);
@@ -264,10 +292,9 @@ test('a log recorded by the desktop program, opened or dropped, replays in the p
   await context.close();
 });
 
-test('a log recorded in the page replays on the desktop to the page\'s digest', async (t) => {
-  const {context, page, errors, scene} = await openPage();
-  const downloads = await allowDownloads(context);
-
+// Records from the world's start: a motion, a right press, keys and another
+// motion, with ticks passing; ends the recording and gives its digest.
+async function recordSession(page, scene) {
   await page.click('#record');
   assert.match(await text(page, '#record'), /Stop recording/);
   const box = await scene.boundingBox();
@@ -281,6 +308,14 @@ test('a log recorded in the page replays on the desktop to the page\'s digest', 
   await page.click('#record');
   const digest = await waitFor('the digest', () => text(page, '#digest'));
   assert.match(digest, /^digest [0-9a-f]{16}$/);
+  return digest;
+}
+
+pageTest('a log recorded in the page replays on the desktop to the page\'s digest', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  const downloads = await allowDownloads(context);
+
+  const digest = await recordSession(page, scene);
   const log = path.join(downloads, 'session.qwl');
   await waitFor('the download', () => fs.existsSync(log));
 
@@ -292,8 +327,8 @@ test('a log recorded in the page replays on the desktop to the page\'s digest', 
   await context.close();
 });
 
-test('a junk file shows the desktop\'s message and the page stays live', async () => {
-  const {context, page, errors, scene} = await openPage();
+pageTest('a junk file shows the desktop\'s message and the page stays live', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
   const dir = fs.mkdtempSync(path.join(scratch, 'junk-'));
   fs.writeFileSync(path.join(dir, 'junk.qwl'), 'not a session log\n');
   const desktop = spawnSync(program, ['--replay', 'junk.qwl', '--headless'], {cwd: dir, encoding: 'utf8'});
@@ -306,10 +341,7 @@ test('a junk file shows the desktop\'s message and the page stays live', async (
   assert.strictEqual(await text(page, '#message'), desktop.stderr.trim());
   assert.strictEqual(await text(page, '#digest'), '');
   // Live: a right press still makes a disc where it is pressed.
-  const box = await scene.boundingBox();
-  await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
-  await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
-      (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+  await rightPressMakesDisc(page, scene, 600, 200);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -383,8 +415,8 @@ async function energyCurve(page) {
   });
 }
 
-test('a replay moves by the timeline and the keys, its energy curve grows as it plays, and it still ends at the desktop\'s digest', async () => {
-  const {context, page, errors, scene} = await openPage();
+pageTest('a replay moves by the timeline and the keys, its energy curve grows as it plays, and it still ends at the desktop\'s digest', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
   let now = await timeline(page);
   assert.strictEqual(now.shown, false, 'no timeline while live');
   assert.strictEqual(now.position, 'Quarkwell');
@@ -479,8 +511,8 @@ test('a replay moves by the timeline and the keys, its energy curve grows as it 
   await context.close();
 });
 
-test('Enter and the Take over button make a replay\'s world the user\'s at once', async () => {
-  const {context, page, errors, scene} = await openPage();
+pageTest('Enter and the Take over button make a replay\'s world the user\'s at once', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
   await replayDesktopLog(page);
   await waitFor('a tick played', async () => (await timeline(page)).tick >= 1);
   await page.keyboard.press('Enter');
@@ -492,10 +524,7 @@ test('Enter and the Take over button make a replay\'s world the user\'s at once'
   assert.match(await text(page, '#record'), /restarts the world/);
   // The keys and the mouse are the world's again.
   await stopTheWorld(page);
-  const box = await scene.boundingBox();
-  await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
-  await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
-      (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+  await rightPressMakesDisc(page, scene, 600, 200);
 
   await replayDesktopLog(page);
   await page.click('#take-over');
@@ -507,8 +536,8 @@ test('Enter and the Take over button make a replay\'s world the user\'s at once'
   await context.close();
 });
 
-test('Record during a replay takes it over and records from that tick: the desktop replays the log to the page\'s digest, from the desktop log\'s world at that tick', async (t) => {
-  const {context, page, errors, scene} = await openPage();
+pageTest('Record during a replay takes it over and records from that tick: the desktop replays the log to the page\'s digest, from the desktop log\'s world at that tick', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
   await replayDesktopLog(page);
   await page.keyboard.press(' ');
@@ -552,8 +581,8 @@ test('Record during a replay takes it over and records from that tick: the deskt
   await context.close();
 });
 
-test('a ready-made world from the list opens live, taking a replay over or ending a recording first', async (t) => {
-  const {context, page, errors, scene} = await openPage();
+pageTest('a ready-made world from the list opens live, taking a replay over or ending a recording first', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
   // The list chosen from by the keyboard: "b", the first letter of "box",
   // 48 discs bouncing.
@@ -593,6 +622,384 @@ test('a ready-made world from the list opens live, taking a replay over or endin
   t.diagnostic(`page: ${digest}; desktop: ${replayed.stdout.split('\n')[0]}`);
   assert.strictEqual(replayed.status, 0, replayed.stderr);
   assert.strictEqual(replayed.stdout.split('\n')[0], digest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// ffprobe's view of a video: its stream, its length and each packet's times.
+function probe(file) {
+  const run = spawnSync('ffprobe', [
+    '-v', 'error', '-count_frames', '-select_streams', 'v:0', '-of', 'json', '-show_entries',
+    'stream=codec_name,width,height,nb_read_frames:format=duration:packet=pts_time,duration_time',
+    file], {encoding: 'utf8'});
+  assert.strictEqual(run.status, 0, run.stderr);
+  const found = JSON.parse(run.stdout);
+  return {...found.streams[0], duration: Number(found.format.duration), packets: found.packets};
+}
+
+// A video of `ticks` ticks of `interval` ms: a VP9 frame a tick, 800 by 800,
+// each at its tick's time (frame i at i intervals, within the WebM's
+// millisecond), as long as the ticks within a frame.
+function checkVideo(file, ticks, interval) {
+  const video = probe(file);
+  assert.deepStrictEqual(
+      {codec: video.codec_name, width: video.width, height: video.height, frames: Number(video.nb_read_frames)},
+      {codec: 'vp9', width: 800, height: 800, frames: ticks});
+  assert.ok(Math.abs(video.duration - ticks * interval / 1000) <= interval / 1000,
+            `${video.duration} s for ${ticks} ticks of ${interval} ms`);
+  assert.strictEqual(video.packets.length, ticks);
+  const times = video.packets.map((p) => Number(p.pts_time)).sort((a, b) => a - b);
+  times.forEach((time, i) => assert.ok(Math.abs(time - i * interval / 1000) < 0.0005, `frame ${i} at ${time} s`));
+  return video;
+}
+
+// Frames `numbers` of a video as RGBA images, decoded by ffmpeg.
+function videoFrames(file, numbers) {
+  const select = numbers.map((n) => `eq(n\\,${n})`).join('+');
+  const run = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-vf', `select=${select}`, '-fps_mode', 'passthrough',
+                                   '-f', 'rawvideo', '-pix_fmt', 'rgba', '-'], {maxBuffer: 1 << 26});
+  assert.strictEqual(run.status, 0, String(run.stderr));
+  const size = 800 * 800 * 4;
+  assert.strictEqual(run.stdout.length, numbers.length * size);
+  return numbers.map((n, k) => ({width: 800, height: 800, data: run.stdout.subarray(k * size, (k + 1) * size)}));
+}
+
+async function saveVideo(page, downloads) {
+  assert.strictEqual(await text(page, '#save-video'), 'Save video');
+  await page.click('#save-video');
+  const video = path.join(downloads, 'session.webm');
+  await waitFor('the video', () => fs.existsSync(video));
+  return video;
+}
+
+// Two screenshots of the scene a frame apart that are the same: nothing moves.
+async function still(page, scene) {
+  return waitFor('the scene still', async () => {
+    const first = await scene.screenshot();
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const second = await scene.screenshot();
+    return first.equals(second) && second;
+  });
+}
+
+pageTest('"Save video" makes a WebM of an opened log, a frame a tick at its tick\'s time, and the paused replay stays where it was', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  const downloads = await allowDownloads(context);
+  await replayDesktopLog(page);
+  await page.keyboard.press(' ');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  const at97 = await sliderX(page, 97);
+  await page.mouse.click(at97.x, at97.y);
+  await pausedAt(page, 97);
+  const before = await still(page, scene);
+
+  const file = await saveVideo(page, downloads);
+  const video = checkVideo(file, 240, 20);
+  t.diagnostic(`${video.codec_name} ${video.width}x${video.height}, ${video.nb_read_frames} frames, ` +
+               `${video.duration} s, ${fs.statSync(file).size} bytes`);
+  assert.deepStrictEqual(await page.$eval('#video-progress', (p) => [p.value, p.max]), [240, 240]);
+  assert.strictEqual(await text(page, '#video-ticks'), '240 of 240 ticks');
+
+  // As it was: paused at the same tick, the same pixels, the keys the scene's.
+  await pausedAt(page, 97);
+  await waitFor('the scene as before', async () => (await scene.screenshot()).equals(before));
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'quarkwell');
+
+  // Frame i is the world after tick i + 1, as the replay shows it; the
+  // discs within 1.5 pixels of the page's (the video's colours are lossy).
+  const frames = videoFrames(file, [0, 119, 239]);
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowRight');
+  await pausedAt(page, 1);
+  const shown = [discs(await pixels(scene))];
+  const at120 = await sliderX(page, 120);
+  await page.mouse.click(at120.x, at120.y);
+  await pausedAt(page, 120);
+  shown.push(discs(await pixels(scene)));
+  await page.mouse.click((await scene.boundingBox()).x + 400, (await scene.boundingBox()).y + 400);
+  await page.keyboard.press('End');
+  await pausedAt(page, 240);
+  shown.push(discs(await pixels(scene)));
+  frames.forEach((frame, k) => {
+    const inVideo = discs(frame);
+    assert.ok(shown[k].length > 0);
+    assert.strictEqual(inVideo.length, shown[k].length, `frame ${[0, 119, 239][k]}: ${JSON.stringify(inVideo)}`);
+    for (const d of shown[k]) {
+      assert.ok(inVideo.some((v) => Math.hypot(v.x - d.x, v.y - d.y) <= 1.5),
+                `frame ${[0, 119, 239][k]}: no disc at ${d.x}, ${d.y} in ${JSON.stringify(inVideo)}`);
+    }
+  });
+
+  // Played on from the start, the replay still ends at the desktop's digest.
+  await page.keyboard.press('Home');
+  await page.keyboard.press(' ');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowUp');
+  await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('the page in one file fetches nothing but itself', async () => {
+  const file = pathToFileURL(oneFile).href;
+  const {context, errors, requests} = await openPage(file);
+  assert.deepStrictEqual(requests.filter((r) => !r.startsWith('data:')), [file]);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// The log a link to `base` carries: "#log=a", then the log deflated, in
+// base64url, which node's zlib inflates.
+function linkedLog(link, base) {
+  assert.ok(link.startsWith(`${base}#log=a`), link.slice(0, 200));
+  const data = link.slice(base.length + '#log=a'.length);
+  assert.match(data, /^[A-Za-z0-9_-]*$/);
+  return zlib.inflateRawSync(Buffer.from(data, 'base64url'));
+}
+
+// The one line the desktop program prints for `--link LOG --base BASE`.
+function desktopLink(log, base) {
+  const run = spawnSync(program, ['--link', log, '--base', base], {encoding: 'utf8'});
+  assert.strictEqual(run.status, 0, run.stderr);
+  assert.strictEqual(run.stderr, '');
+  assert.match(run.stdout, /^[^\n]+\n$/);
+  return run.stdout.trim();
+}
+
+// "Copy link" pressed: what the page then shows, once it shows it.
+async function copyLink(page) {
+  await page.evaluate(() => { document.getElementById('link-length').textContent = ''; });
+  await page.click('#copy-link');
+  await waitFor('the link or its note', () => page.evaluate(
+      () => document.getElementById('link-length').textContent !== '' ||
+            !document.getElementById('link-note').hidden));
+  return page.evaluate(() => ({
+    link: document.getElementById('link').value,
+    fieldShown: !document.getElementById('link').hidden,
+    length: document.getElementById('link-length').textContent,
+    note: document.getElementById('link-note').hidden ? '' : document.getElementById('link-why').textContent,
+    message: document.getElementById('message').textContent,
+  }));
+}
+
+pageTest('a link the desktop program makes of its log opens in the page to the desktop\'s digest, and the page copies one to the same bytes', async (t, pageUrl) => {
+  const link = desktopLink(desktopLog, pageUrl);
+  // zlib's raw deflate there and back.
+  assert.deepStrictEqual(linkedLog(link, pageUrl), fs.readFileSync(desktopLog));
+  t.diagnostic(`${link.length} characters: ${link.slice(0, 60)}...`);
+
+  const {context, page, errors} = await openPage(link);
+  await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.strictEqual(await text(page, '#message'), '');
+  // The link's log is the page's last one opened: its link, deflated by the
+  // browser, inflates with zlib to the same bytes.
+  const copied = await copyLink(page);
+  assert.deepStrictEqual(linkedLog(copied.link, pageUrl), fs.readFileSync(desktopLog));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('"Save video" of a session recorded in the page: a frame for each of its ticks, and the live world goes on', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  const downloads = await allowDownloads(context);
+  const button = () => page.$eval('#save-video', (b) => [b.textContent, b.disabled]);
+  assert.deepStrictEqual(await button(), ['Save video (record or replay a session first)', true]);
+  await page.click('#record');
+  assert.deepStrictEqual(await button(), ['Save video (when the recording ends)', true]);
+  const box = await scene.boundingBox();
+  await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
+  await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
+  await page.click('#record');
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the log', () => fs.existsSync(log));
+  assert.deepStrictEqual(await button(), ['Save video', false]);
+
+  await stopTheWorld(page);
+  const before = await still(page, scene);
+  const file = await saveVideo(page, downloads);
+  const desktop = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  assert.strictEqual(desktop.status, 0, desktop.stderr);
+  const ticks = Number(desktop.stdout.match(/^ticks (\d+)$/m)[1]);
+  assert.ok(ticks > 10, `${ticks} ticks`);
+  checkVideo(file, ticks, 20);
+  await waitFor('the progress bar at its end', () => page.$eval('#video-progress', (p) => p.value === p.max));
+
+  // Live, as it was: the same pixels, a right press makes a disc, and with
+  // gravity back the discs fall.
+  await waitFor('the scene as before', async () => (await scene.screenshot()).equals(before));
+  await page.mouse.click(box.x + 600, box.y + 200, {button: 'right'});
+  await waitFor('a disc at the press', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 600) <= 1 && Math.abs(d.y - 200) <= 1));
+  await page.keyboard.press('g');
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+  await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
+      (d) => d.selected && Math.abs(d.x - 600) <= 1 && d.y > 240));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('without a VideoEncoder "Save video" is disabled and says so', async () => {
+  const {context, page, errors} = await openPage(address, () => { delete window.VideoEncoder; });
+  await replayDesktopLog(page);
+  assert.deepStrictEqual(await page.$eval('#save-video', (b) => [b.textContent, b.disabled]),
+                         ['Save video (this browser has no VideoEncoder)', true]);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('a link copied after a recording opens in a new page to the recording\'s digest, and zlib inflates it to the downloaded log', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  const downloads = await allowDownloads(context);
+  // Served from 127.0.0.1 the page may write the clipboard (read back here).
+  const served = pageUrl.startsWith('http:');
+  if (served) await context.overridePermissions(pageUrl, ['clipboard-read', 'clipboard-sanitized-write']);
+  assert.strictEqual(await page.$eval('#copy-link', (b) => b.disabled), true, 'no log yet');
+  const digest = await recordSession(page, scene);
+  await waitFor('Copy link', () => page.$eval('#copy-link', (b) => !b.disabled));
+  const copied = await copyLink(page);
+  assert.strictEqual(copied.fieldShown, true);
+  assert.strictEqual(copied.note, '');
+  const length = copied.length.match(/^(\d+) characters(, copied|: select and copy it)$/);
+  assert.ok(length, copied.length);
+  assert.strictEqual(Number(length[1]), copied.link.length);
+  if (served) {
+    assert.strictEqual(length[2], ', copied');
+    assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), copied.link);
+  }
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+  assert.deepStrictEqual(linkedLog(copied.link, pageUrl), fs.readFileSync(log));
+  t.diagnostic(`recorded ${digest}: ${copied.length}`);
+
+  const opened = await openPage(copied.link);
+  await waitFor('the digest', async () => (await text(opened.page, '#digest')) !== '');
+  assert.strictEqual(await text(opened.page, '#digest'), digest);
+  assert.strictEqual(await text(opened.page, '#message'), '');
+  assert.deepStrictEqual(errors, []);
+  assert.deepStrictEqual(opened.errors, []);
+  await opened.context.close();
+  await context.close();
+});
+
+// A log of the desktop log's header and `count` motions to random places,
+// which no deflate makes much shorter: 9 bytes each.
+function motionLog(count) {
+  const records = require('crypto').randomBytes(count * 9);
+  for (let i = 0; i < count; ++i) records[i * 9] = 'm'.charCodeAt(0);
+  return Buffer.concat([fs.readFileSync(desktopLog).subarray(0, 29), records]);
+}
+
+test('Copy link says how long the link is; beyond 4000 characters it offers the log as a file as well, beyond what a page opens instead', async (t) => {
+  const dir = fs.mkdtempSync(path.join(scratch, 'lengths-'));
+  const cases = [
+    {name: 'the desktop log', bytes: fs.readFileSync(desktopLog), link: true, note: ''},
+    {name: '600 motions', bytes: motionLog(600), link: true,
+     note: 'Some chat programs cut links longer than 4000 characters: send the log as a file as well.'},
+    {name: '200 000 motions', bytes: motionLog(200000), link: false,
+     note: 'A page cannot open a link this long: send the log as a file instead.'},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const {context, page, errors} = await openPage(address);
+      const downloads = await allowDownloads(context);
+      const file = path.join(dir, 'opened.qwl');
+      fs.writeFileSync(file, c.bytes);
+      await (await page.$('#open-log')).uploadFile(file);
+      await waitFor('Copy link', () => page.$eval('#copy-link', (b) => !b.disabled));
+      const copied = await copyLink(page);
+      assert.strictEqual(copied.note, c.note);
+      assert.strictEqual(copied.fieldShown, c.link);
+      if (c.link) {
+        assert.match(copied.length, new RegExp(`^${copied.link.length} characters`));
+        assert.strictEqual(copied.link.length > 4000, c.note !== '', `${copied.link.length} characters`);
+        assert.deepStrictEqual(linkedLog(copied.link, address), c.bytes);
+      } else {
+        const said = copied.message.match(
+            /^quarkwell: link: its link would have (\d+) characters after its '#', more than the 2000000 a page opens$/);
+        assert.ok(said && Number(said[1]) > 2000000, copied.message);
+        assert.strictEqual(copied.length, '');
+      }
+      t.diagnostic(`${c.name}: ${c.bytes.length} bytes, ${copied.length || copied.message}`);
+      if (c.note !== '') {
+        await page.click('#download-log');
+        const log = path.join(downloads, 'session.qwl');
+        await waitFor('the download', () => fs.existsSync(log));
+        assert.deepStrictEqual(fs.readFileSync(log), c.bytes);
+      }
+      assert.deepStrictEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+test('a broken link gets one line and the page stays live', async (t) => {
+  // What the desktop says of the same bytes as a file, named "link" as the
+  // page names a link's log.
+  const dir = fs.mkdtempSync(path.join(scratch, 'broken-'));
+  const desktopSays = (bytes) => {
+    fs.writeFileSync(path.join(dir, 'link.qwl'), bytes);
+    const run = spawnSync(program, ['--replay', 'link.qwl', '--headless'], {cwd: dir, encoding: 'utf8'});
+    assert.strictEqual(run.status, 2, run.stderr);
+    return run.stderr.trim().replace(/^quarkwell: link\.qwl: /, 'quarkwell: link: ');
+  };
+  const fragment = (bytes) => 'log=a' + zlib.deflateRawSync(bytes).toString('base64url');
+  const desktop = fragment(fs.readFileSync(desktopLog));
+  const limit = 64 * 1024 * 1024;
+  const notDeflate = /^quarkwell: link: the data is not a deflated log \(.+\)$/;
+  const cases = [
+    {name: 'another version letter', fragment: 'log=b' + desktop.slice(5),
+     says: 'quarkwell: link: version \'b\' is not one this page reads (\'a\')'},
+    {name: 'a character outside base64url', fragment: desktop.slice(0, 40) + '!' + desktop.slice(41),
+     says: 'quarkwell: link: character 40 after the \'#\': \'!\' is not base64url'},
+    {name: 'cut short to a lone base64url character', fragment: desktop.slice(0, 5 + 101),
+     says: 'quarkwell: link: character 105 after the \'#\': the base64url text cannot end there (cut short?)'},
+    {name: 'cut short between whole bytes', fragment: desktop.slice(0, 5 + 100), says: notDeflate},
+    {name: 'not deflate data', fragment: 'log=a' + Buffer.alloc(8, 0xff).toString('base64url'), says: notDeflate},
+    {name: 'more after the deflate data', fragment: desktop + 'AAAA', says: notDeflate},
+    {name: 'a deflated file that is not a log', fragment: fragment(Buffer.from('not a session log\n')),
+     says: desktopSays(Buffer.from('not a session log\n'))},
+    {name: 'longer than a page opens', fragment: 'log=a' + 'A'.repeat(2000000 - 4),
+     says: 'quarkwell: link: the link has 2000001 characters after its \'#\', more than the 2000000 a page opens'},
+    {name: 'a log beyond what a page holds', fragment: fragment(Buffer.alloc(limit + 1)),
+     says: `quarkwell: link: the log inflates to more than the ${limit} bytes a page holds`},
+    // At the limit it is inflated, and refused as a log.
+    {name: 'as much as a page holds, not a log', fragment: fragment(Buffer.alloc(limit)),
+     says: desktopSays(Buffer.alloc(limit))},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const {context, page, errors, scene} = await openPage(`${address}#${c.fragment}`);
+      const said = await waitFor('the message', () => text(page, '#message'));
+      if (c.says instanceof RegExp) assert.match(said, c.says);
+      else assert.strictEqual(said, c.says);
+      t.diagnostic(`${c.name}: ${said}`);
+      assert.strictEqual(await text(page, '#digest'), '');
+      await stopTheWorld(page);
+      await rightPressMakesDisc(page, scene, 600, 200);
+      assert.deepStrictEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+test('a link pasted into the same tab replays its log; a broken one pasted then gets its line, the page going on as it was', async () => {
+  const {context, page, errors, scene} = await openPage(address);
+  await page.evaluate(() => { window.sameDocument = true; });
+  await page.goto(desktopLink(desktopLog, address));
+  await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  assert.strictEqual(await page.evaluate(() => window.sameDocument), true, 'not loaded again');
+
+  await page.goto(`${address}#log=aAQ!D`);
+  await waitFor('the message', async () => (await text(page, '#message')) !== '');
+  assert.strictEqual(await text(page, '#message'),
+                     'quarkwell: link: character 7 after the \'#\': \'!\' is not base64url');
+  assert.strictEqual(await text(page, '#digest'), desktopDigest);
+  await stopTheWorld(page);
+  await rightPressMakesDisc(page, scene, 600, 200);
+  assert.strictEqual(await page.evaluate(() => window.sameDocument), true, 'not loaded again');
   assert.deepStrictEqual(errors, []);
   await context.close();
 });

@@ -1,0 +1,143 @@
+// "Save video": a WebM of the last session the page recorded or opened, a
+// frame a tick. The program replays the session beside the held world and
+// draws each tick on the scene canvas (web/video.cpp); frame i, the world
+// after tick i + 1, starts at i intervals of the log and lasts one, exact to
+// the microsecond, whatever the screen showed meanwhile. WebCodecs'
+// VideoEncoder encodes them (VP9, or VP8 where VP9 cannot be had) and
+// Mediabunny puts them in a WebM. Loaded after page.js and Mediabunny, and
+// before the program.
+'use strict';
+
+(function () {
+  // The encoder's codec strings, with the muxer's names for them.
+  const codecs = [{codec: 'vp09.00.10.08', muxer: 'vp9'}, {codec: 'vp8', muxer: 'vp8'}];
+  // Frames waiting in the encoder before the next tick waits for room: the
+  // memory a long session takes is the video's, not its frames'.
+  const queued = 4;
+
+  // Set up after the page's own start (page.js), whose sessionChanged then
+  // brings the button up to date too.
+  const pageReady = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    pageReady();
+    const scene = document.getElementById('quarkwell');
+    const windows = document.querySelector('.windows');
+    const button = document.getElementById('save-video');
+    const status = document.getElementById('video-status');
+    const progress = document.getElementById('video-progress');
+    const done = document.getElementById('video-ticks');
+    const message = document.getElementById('message');
+    let saving = false;
+
+    const show = function () {
+      const ticks = Module._web_video_ticks();
+      let why = '';
+      if (typeof VideoEncoder === 'undefined') why = 'this browser has no VideoEncoder';
+      else if (Module._web_recording() !== 0) why = 'when the recording ends';
+      else if (ticks < 0) why = 'record or replay a session first';
+      else if (ticks === 0) why = 'the session has no ticks';
+      button.textContent = why === '' ? 'Save video' : `Save video (${why})`;
+      button.disabled = why !== '' || saving;
+    };
+    const pageChanged = Module.sessionChanged;
+    Module.sessionChanged = function () {
+      pageChanged();
+      show();
+    };
+
+    const supported = async function (config) {
+      for (const c of codecs) {
+        const tried = Object.assign({}, config, {codec: c.codec});
+        if ((await VideoEncoder.isConfigSupported(tried)).supported) return {config: tried, muxer: c.muxer};
+      }
+      throw new Error('this browser encodes neither VP9 nor VP8');
+    };
+
+    // The held session's ticks as frames, encoded and muxed; the WebM's bytes.
+    const encode = async function () {
+      const ticks = Module._web_video_begin();
+      const interval = Module._web_video_interval();
+      progress.max = ticks;
+      const chosen = await supported({width: scene.width, height: scene.height,
+                                      framerate: 1000 / interval});
+      const target = new Mediabunny.BufferTarget();
+      const output = new Mediabunny.Output({format: new Mediabunny.WebMOutputFormat(), target});
+      const track = new Mediabunny.EncodedVideoPacketSource(chosen.muxer);
+      output.addVideoTrack(track, {frameRate: 1000 / interval});
+      await output.start();
+      // The chunks reach the muxer one after another, in the encoder's order.
+      let muxed = Promise.resolve();
+      let failure = null;
+      let room = null;
+      const encoder = new VideoEncoder({
+        output: function (chunk, meta) {
+          const packet = Mediabunny.EncodedPacket.fromEncodedChunk(chunk);
+          muxed = muxed.then(() => track.add(packet, meta));
+        },
+        error: function (e) {
+          failure = e;
+          if (room) room();
+        },
+      });
+      encoder.configure(chosen.config);
+      encoder.addEventListener('dequeue', () => { if (room) room(); });
+      try {
+        // A key frame a second, for players that seek.
+        const keyEvery = Math.max(1, Math.round(1000 / interval));
+        for (let i = 0; i < ticks && Module._web_video_frame() !== 0; ++i) {
+          const frame = new VideoFrame(scene, {timestamp: i * interval * 1000, duration: interval * 1000});
+          encoder.encode(frame, {keyFrame: i % keyEvery === 0});
+          frame.close();
+          progress.value = i + 1;
+          done.textContent = `${i + 1} of ${ticks} ticks`;
+          while (encoder.encodeQueueSize > queued && !failure) {
+            await new Promise((resolve) => { room = resolve; });
+            room = null;
+          }
+          if (failure) throw failure;
+        }
+        await encoder.flush();
+        await muxed;
+        await output.finalize();
+        return target.buffer;
+      } catch (e) {
+        await output.cancel();
+        throw e;
+      } finally {
+        if (encoder.state !== 'closed') encoder.close();
+      }
+    };
+
+    // The page stands still meanwhile: its controls take no input, nor does
+    // a log dropped on it.
+    const refuseDrops = function (e) {
+      if (!saving) return;
+      e.preventDefault();
+      e.stopPropagation();
+    };
+    window.addEventListener('dragover', refuseDrops, true);
+    window.addEventListener('drop', refuseDrops, true);
+
+    button.addEventListener('click', async function () {
+      saving = true;
+      show();
+      windows.inert = true;
+      message.textContent = '';
+      progress.value = 0;
+      done.textContent = '';
+      status.hidden = false;
+      try {
+        Module.download(new Blob([await encode()], {type: 'video/webm'}), 'session.webm');
+      } catch (e) {
+        message.textContent = `quarkwell: no video: ${e.message}`;
+      } finally {
+        Module._web_video_end();
+        saving = false;
+        windows.inert = false;
+        Module.sessionChanged();
+        scene.focus({preventScroll: true});
+      }
+    });
+    show();
+  };
+})();
