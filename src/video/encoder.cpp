@@ -160,7 +160,7 @@ class filter_graph {
 };
 
 // The encoder's settings per format, chosen for speed: a minute of 1000
-// moving discs exports in less than a minute on two cores. H.264 with the
+// moving discs should export within a minute on two cores. H.264 with the
 // "superfast" preset (veryfast took half as long again, for files of the
 // same size); VP9 in realtime at speed 8, where a constant quality alone is
 // ignored, so CRF 32 with a cap of 6 Mbit/s.
