@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "frames.h"
+#include "gl/scene_gl.h"
 #include "glut/bar_window.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
@@ -26,7 +27,7 @@ void open_bench_windows() {
   glutInit(&argc, argv);
   open_windows(no_display);
   glutDisplayFunc(no_display);
-  glClearColor(1, 1, 1, 1);
+  prepare_scene_gl();
   // Windows appear some 0.25 s after they are made; time nothing before.
   for (int i = 0; i < 50; ++i) {
     glutMainLoopEvent();

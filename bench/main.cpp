@@ -21,6 +21,14 @@
 //                              memory of the kept worlds, the worst tick back,
 //                              and reading a world record of 4000 particles.
 //                              --quick ends with a short one.
+//   quarkwell-bench --export [PROGRAM]
+//                              the program's --export of a minute (3000
+//                              ticks) of 1000 charged particles to mp4,
+//                              webm, gif and PNG frames: the wall time
+//                              against the session's, the processor time,
+//                              the peak memory and the output's size.
+//                              PROGRAM: the quarkwell to run, this build's
+//                              if not given. No display.
 //   quarkwell-bench --tick SCENE COUNT [UNIT]
 //                              one line, "SCENE COUNT UNIT MS": the program's
 //                              tick alone, with the vector unit UNIT (widest,
@@ -37,6 +45,7 @@
 #include <optional>
 #include <vector>
 
+#include "export_speed.h"
 #include "frames.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
@@ -182,6 +191,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--seek") == 0) {
     seek_table(false);
     return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--export") == 0) {
+    return export_table(argc > 2 ? argv[2] : QUARKWELL_PROGRAM) ? 0 : 1;
   }
   if (argc > 3 && std::strcmp(argv[1], "--tick") == 0)
     return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest");

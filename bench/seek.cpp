@@ -20,9 +20,8 @@ using clock_type = std::chrono::steady_clock;
 double ms_since(clock_type::time_point t0) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
+}  // namespace
 
-// A log of `ticks` ticks and nothing else, from the gas scene of `count`
-// particles.
 std::string gas_session(int count, std::size_t ticks) {
   session_log::header h;
   h.program_version = "bench";
@@ -37,7 +36,6 @@ std::string gas_session(int count, std::size_t ticks) {
     session_log::encode(session_log::record{session_log::kind::tick, 0, 0, 0, 0, 0}, bytes);
   return bytes;
 }
-}  // namespace
 
 void seek_table(bool quick) {
   const int count = quick ? 200 : 1000;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: each folder includes only itself and the
-# folders below it, and only the two edges include a window system: src/glut
-# GL and GLUT, src/web emscripten's browser API, neither the other's; only
-# src/glut includes zlib.
-#   common < physics < world < input, view < record < glut, web;
-#   common < cli < glut, web
+# folders below it, and only the edges include a window system or a library
+# of the outside: src/gl GL (the scene drawn, no window system), src/glut
+# GL and GLUT, src/video GL, EGL and ffmpeg's libraries, src/web
+# emscripten's browser API; none of them another's; only src/glut includes
+# zlib.
+#   common < physics < world < input, view < record < video < glut, web;
+#   view < gl < video, glut; common < cli < video, glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +18,9 @@ declare -A allowed=(
   [view]="common physics world view"
   [record]="common physics world input record"
   [cli]="common cli"
-  [glut]="common physics world input view record cli glut"
+  [gl]="common physics world view gl"
+  [video]="common physics world input view record cli gl video"
+  [glut]="common physics world input view record cli gl video glut"
   [web]="common physics world input view record cli web"
 )
 status=0
@@ -35,8 +39,18 @@ for dir in src/*/; do
       status=1
     fi
   done < <(grep -d skip -Hn '^#include "[a-z_]*/' "$dir"* || true)
-  if [ "$folder" != glut ] && grep -d skip -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
-    echo "src/$folder: only src/glut includes GL or GLUT" >&2
+  if [ "$folder" != glut ] && grep -d skip -Hn '^#include <GL/\(freeglut\|glut\)' "$dir"*; then
+    echo "src/$folder: only src/glut includes GLUT" >&2
+    status=1
+  fi
+  if [[ " gl glut video " != *" $folder "* ]] &&
+    grep -d skip -Hn '^#include <\(GL\|GLES[0-9]*\)/' "$dir"*; then
+    echo "src/$folder: only src/gl, src/glut and src/video include GL" >&2
+    status=1
+  fi
+  if [ "$folder" != video ] &&
+    grep -d skip -Hn '^#include <\(EGL\|libav[a-z]*\|libsw[a-z]*\)/' "$dir"*; then
+    echo "src/$folder: only src/video includes EGL or ffmpeg's libraries" >&2
     status=1
   fi
   if [ "$folder" != web ] && grep -d skip -Hn '^#include <emscripten' "$dir"*; then

@@ -9,6 +9,10 @@ packages=(
   build-essential cmake g++ clang-14 libclang-rt-14-dev clang-format pkg-config
   # the program
   libglut-dev libgl-dev libgl1-mesa-dri
+  # --export: drawing through EGL without a display, encoding with ffmpeg's
+  # libraries; ffmpeg's ffprobe reads the videos back in the tests
+  libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev
+  libswscale-dev ffmpeg
   libgtest-dev googletest
   # a private X server for the tests and the bench; X input from C++ and
   # from bench/frame_rate.sh

@@ -5,7 +5,7 @@
 # and the layers of src/; the page built with emscripten, the core's unit
 # tests (stored digests among them) under node and the page in headless
 # Chromium; the unit tests and the program's command-line,
-# start-up, input and session recording end-to-end tests again under
+# start-up, input, session recording and export end-to-end tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the unit tests under
 # ThreadSanitizer (the pair loop's threads); then a short fuzzing run
 # of the input events and of the session log's reader. Exits non-zero if any
@@ -36,7 +36,7 @@ QUARKWELL_WEB_CMAKE="-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUARKWELL_DESKTOP_PRO
   scripts/build_web.sh all
 NODE_PATH=/usr/share/nodejs ctest --test-dir build-web --output-on-failure -j "$jobs" -L 'unit|bench|web'
 
-echo "== unit tests, and the program's command line, start-up, input and recording, under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== unit tests, and the program's command line, start-up, input, recording and export, under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DQUARKWELL_SANITIZE=ON -DQUARKWELL_APP=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs" --target quarkwell_unit_tests quarkwell_e2e_tests
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
@@ -49,7 +49,7 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
 dri=$(find /usr/lib -name swrast_dri.so -print -quit)
 LD_PRELOAD="$dri" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L e2e \
-  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session|replay_keys|taken_over|command_line'
+  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session|replay_keys|taken_over|command_line|export_refused|export_stopped'
 
 echo "== unit tests under ThreadSanitizer: the pair loop on several threads"
 cmake -S . -B build-tsan -DQUARKWELL_TSAN=ON -DQUARKWELL_APP=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

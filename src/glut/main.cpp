@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "common/part_file.h"
 #include "common/printable.h"
+#include "gl/scene_gl.h"
 #include "glut/link_command.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
@@ -24,6 +25,7 @@
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "record/session.h"
+#include "video/export.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
@@ -125,6 +127,9 @@ int main(int argc, char** argv) {
       return refuse(log_problem_line(log_name, "no tick " + asked.at + ": the log has " +
                                                    std::to_string(log.ticks()) + " ticks"));
   }
+  // No window for an export either: it draws without a display.
+  if (asked.export_to != export_format::none)
+    return export_replay(log, log_name, asked.export_file, asked.export_to, stderr);
   const std::optional<std::size_t> at =
       asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick);
   if (asked.headless) {
@@ -185,7 +190,7 @@ int main(int argc, char** argv) {
   // The bar window is painted only by draw: when it must be repainted
   // (exposed, mapped, resized) it asks for a frame.
   open_windows(want_frame);
-  glClearColor(1, 1, 1, 1);
+  prepare_scene_gl();
 
   glutDisplayFunc(draw);
   glutMouseFunc(on_button);

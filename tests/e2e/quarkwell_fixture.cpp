@@ -66,6 +66,25 @@ panel_reader::table quarkwell_test::wait_table(
   return t;
 }
 
+::testing::AssertionResult quarkwell_test::title_becomes(const std::string& want) const {
+  std::string now;
+  if (xharness::wait_until([&] { return (now = x_.title(draw_)) == want; }, patience))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the title is '" << now << "', not '" << want << "'";
+}
+
+::testing::AssertionResult quarkwell_test::ends_paused() const {
+  std::string now;
+  if (xharness::wait_until(
+          [&] {
+            now = x_.title(draw_);
+            return now.size() > 8 && now.compare(now.size() - 8, 8, ", paused") == 0;
+          },
+          patience))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not paused: '" << now << "'";
+}
+
 void quarkwell_test::press(KeySym sym, int times) const {
   for (int i = 0; i < times; ++i) x_.type_key(sym);
 }

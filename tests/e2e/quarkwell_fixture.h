@@ -43,6 +43,10 @@ class quarkwell_test : public ::testing::Test {
   panel_reader::table wait_table(const std::function<bool(const panel_reader::table&)>& done,
                                  milliseconds limit = patience);
 
+  // Waits until the draw window's title is `want`, or ends in ", paused".
+  ::testing::AssertionResult title_becomes(const std::string& want) const;
+  ::testing::AssertionResult ends_paused() const;
+
   // Moves the pointer to pixel (x, y) of the draw window.
   void point_at(int x, int y) const { x_.move_pointer(draw_, x, y); }
   // Types `text` into the draw window (the pointer must be over it).

@@ -22,25 +22,6 @@ class replay_keys : public quarkwell_test {
     args_ = {"--replay", recorded_log};
     stderr_path_ = dir_.file("replay.err");
   }
-  // Waits until the draw window's title is `want`.
-  ::testing::AssertionResult title_becomes(const std::string& want) const {
-    std::string now;
-    if (xharness::wait_until([&] { return (now = x_.title(draw_)) == want; }, patience))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the title is '" << now << "', not '" << want << "'";
-  }
-  ::testing::AssertionResult ends_paused() const {
-    std::string now;
-    if (xharness::wait_until(
-            [&] {
-              now = x_.title(draw_);
-              return now.size() > 8 && now.compare(now.size() - 8, 8, ", paused") == 0;
-            },
-            patience))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "not paused: '" << now << "'";
-  }
-
   temp_dir dir_;
 };
 

@@ -1,5 +1,6 @@
 #include "session_runs.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ std::string digest_in(const std::string& text) {
   return valid ? hex : "";
 }
 
-run_result run_headless(const std::vector<std::string>& args) {
+run_result run_headless(const std::vector<std::string>& args, const std::string& stderr_path) {
   std::vector<std::string> all{QUARKWELL_PATH};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -42,6 +43,10 @@ run_result run_headless(const std::vector<std::string>& args) {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
+    if (!stderr_path.empty()) {
+      const int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+    }
     unsetenv("DISPLAY");
     execv(argv[0], argv.data());
     _exit(127);

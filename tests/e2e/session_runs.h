@@ -21,8 +21,9 @@ struct run_result {
 };
 
 // Runs the program with `args`, without a display, and collects its
-// standard output.
-run_result run_headless(const std::vector<std::string>& args);
+// standard output; its standard error goes to the file `stderr_path` if
+// one is named.
+run_result run_headless(const std::vector<std::string>& args, const std::string& stderr_path = {});
 
 // The log in `path` cut right after its `tick`th tick record, as a
 // recording killed then would leave it (through the core's own reader).

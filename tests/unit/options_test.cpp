@@ -190,6 +190,94 @@ TEST(options, link_and_base_are_read_and_checked_together) {
   }
 }
 
+TEST(options, export_needs_a_replay_and_a_name_of_a_known_format) {
+  const std::string cannot =
+      "': the name must end in .mp4, .webm or .gif, or be a pattern of PNG frames such as "
+      "frames/%05d.png";
+  const struct {
+    std::vector<const char*> args;
+    export_format format;  // when there is no error
+    std::string error;
+  } cases[] = {
+      {{"--replay", "s.qwl", "--export", "s.mp4"}, export_format::mp4, ""},
+      {{"--export", "s.webm", "--replay", "s.qwl"}, export_format::webm, ""},
+      {{"--replay", "s.qwl", "--export", "S.GIF"}, export_format::gif, ""},
+      {{"--replay", "s.qwl", "--export", "f/%05d.png"}, export_format::png_frames, ""},
+      // No window opens either way.
+      {{"--replay", "s.qwl", "--headless", "--export", "s.mp4"}, export_format::mp4, ""},
+      {{"--export", "s.mp4"}, export_format::none, hint("'--export' needs '--replay FILE'")},
+      {{"--from", "s.qwl", "--export", "s.mp4"},
+       export_format::none,
+       hint("'--export' needs '--replay FILE'")},
+      {{"--scene", "gas", "--export", "s.mp4"},
+       export_format::none,
+       hint("'--export' needs '--replay FILE'")},
+      {{"--replay", "s.qwl", "--export"},
+       export_format::none,
+       hint("option '--export' needs a file name")},
+      {{"--replay", "s.qwl", "--export", "s.avi"},
+       export_format::none,
+       hint("cannot export to 's.avi" + cannot)},
+      {{"--replay", "s.qwl", "--export", "s.png"},
+       export_format::none,
+       hint("cannot export to 's.png" + cannot)},
+      {{"--replay", "s.qwl", "--export", "s\n%d.jpg"},
+       export_format::none,
+       hint("cannot export to 's\\x0a%d.jpg" + cannot)},
+      {{"--replay", "s.qwl", "--export", "s.mp4", "--record", "t.qwl"},
+       export_format::none,
+       hint("'--export' and '--record' cannot be used together")},
+      {{"--replay", "s.qwl", "--headless", "--export", "s.mp4", "--at", "3"},
+       export_format::none,
+       hint("'--export' and '--at' cannot be used together")},
+      {{"--replay", "s.qwl", "--headless", "--trace", "t.csv", "--export", "s.gif"},
+       export_format::none,
+       hint("'--export' and '--trace' cannot be used together")},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* a : c.args) shown += std::string("[") + a + "]";
+    const cli_options got = parse(c.args);
+    EXPECT_EQ(got.error, c.error) << shown;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(got.export_to, c.format) << shown;
+  }
+}
+
+TEST(options, a_pattern_of_png_frames_numbers_each_frame_where_its_conversion_is) {
+  const struct {
+    std::string pattern;
+    std::uint64_t number;
+    std::string name;  // empty: not a pattern
+  } cases[] = {
+      {"f/%05d.png", 7, "f/00007.png"},
+      {"%d.png", 240, "240.png"},
+      {"%02d.PNG", 123, "123.PNG"},  // digits beyond the least count stay
+      {"%09d.png", 1, "000000001.png"},
+      {"100%%-%03d.png", 12, "100%-012.png"},
+      {"%%d-%d.png", 5, "%d-5.png"},
+      {"a%db.png", 0, "a0b.png"},
+      // Not patterns: no conversion, two, another conversion, a lone %, no
+      // digit count, or another extension.
+      {"f.png", 1, ""},
+      {"%d%d.png", 1, ""},
+      {"%s.png", 1, ""},
+      {"%5d.png", 1, ""},
+      {"%0d.png", 1, ""},
+      {"%010d.png", 1, ""},
+      {"%d.png%", 1, ""},
+      {"%%.png", 1, ""},
+      {"%d.jpg", 1, ""},
+  };
+  for (const auto& c : cases) {
+    const bool pattern = export_format_of(c.pattern) == export_format::png_frames;
+    EXPECT_EQ(pattern, !c.name.empty()) << c.pattern;
+    if (pattern) {
+      EXPECT_EQ(frame_file_name(c.pattern, c.number), c.name) << c.pattern;
+    }
+  }
+}
+
 TEST(options, usage_lists_every_option_key_and_mouse_action_within_80_columns) {
   const std::string text = usage_text();
   EXPECT_EQ(text.rfind("Usage: quarkwell [OPTION]...\n", 0), 0u) << text;
@@ -199,8 +287,9 @@ TEST(options, usage_lists_every_option_key_and_mouse_action_within_80_columns) {
         "  --version        print the version and exit\n",
         "  --record FILE    write the session's log to FILE; the digest of the\n"
         "                   end goes to standard error when a window is closed;\n",
-        "  --replay FILE    play", "  --headless       with --replay:",
-        "  --link LOG       print a link", "  --base URL       with --link:",
+        "  --replay FILE    play",
+        "  --headless       with --replay:", "  --link LOG       print a link",
+        "  --base URL       with --link:", "  --export FILE    with --replay, and no windows:",
         "  v g m c w f e a  the arrow keys change: velocity, gravity, mass, charge,\n",
         "  right press      new", "  left press       selects", "  pointer motion   target",
         "  arrow keys       step", "  space            resets", "  d                deletes",

@@ -1,0 +1,149 @@
+#include "video/export.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+
+#include "cli/progress.h"
+#include "common/printable.h"
+#include "gl/scene_gl.h"
+#include "record/replay.h"
+#include "record/session.h"
+#include "video/encoder.h"
+#include "video/offscreen_gl.h"
+#include "view/disc_batch.h"
+#include "world/host.h"
+
+namespace {
+
+// Set by SIGINT or SIGTERM; the export stops between two frames.
+volatile std::sig_atomic_t stop_signal = 0;
+extern "C" void on_stop_signal(int signal) { stop_signal = signal; }
+
+// SIGINT and SIGTERM noted in stop_signal while it lives.
+class stop_signals {
+ public:
+  stop_signals() {
+    stop_signal = 0;
+    struct sigaction stop = {};
+    stop.sa_handler = on_stop_signal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, &was_int_);
+    sigaction(SIGTERM, &stop, &was_term_);
+  }
+  ~stop_signals() {
+    sigaction(SIGINT, &was_int_, nullptr);
+    sigaction(SIGTERM, &was_term_, nullptr);
+  }
+  stop_signals(const stop_signals&) = delete;
+  stop_signals& operator=(const stop_signals&) = delete;
+
+ private:
+  struct sigaction was_int_, was_term_;
+};
+
+// Why `log` cannot be exported to `format`; empty if it can.
+std::string export_problem(const log_reader& log, export_format format) {
+  const session_log::header& h = log.header();
+  if (log.ticks() == 0) return "no tick to export: the log has none";
+  if (h.width <= 0 || h.height <= 0)
+    return "no frame to export: the log's window is " + std::to_string(h.width) + " by " +
+           std::to_string(h.height) + " pixels";
+  // 4:2:0 colour halves both sides, and x264 takes only whole halves.
+  if (format == export_format::mp4 && (h.width % 2 != 0 || h.height % 2 != 0))
+    return "H.264 needs an even width and height, and the log's window is " +
+           std::to_string(h.width) + " by " + std::to_string(h.height) +
+           "; export to .webm, .gif or PNG frames instead";
+  return "";
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
+}
+
+std::string rate_text(int delay) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", 1000.0 / delay);
+  return text;
+}
+
+}  // namespace
+
+int export_replay(log_reader& log, const std::string& log_name, const std::string& file,
+                  export_format format, std::FILE* err) {
+  const std::string problem = export_problem(log, format);
+  if (!problem.empty()) {
+    std::fprintf(err, "%s\n", log_problem_line(log_name, problem).c_str());
+    return exit_usage;
+  }
+  // From here on a stop leaves nothing behind: a signal is only noted, and
+  // the export ends at the next frame.
+  const stop_signals stops;
+  const int width = log.header().width, height = log.header().height;
+  const int delay = log.header().delay;
+  std::string error;
+  bool unwritable = false;
+  const std::unique_ptr<frame_output> out =
+      open_frame_output(format, file, width, height, delay, error, unwritable);
+  if (!out) {
+    std::fprintf(err, "quarkwell: %s\n", error.c_str());
+    return unwritable ? exit_usage : 1;
+  }
+  offscreen_gl gl;
+  if (!gl.open(width, height)) {
+    out->discard();
+    std::fprintf(err, "quarkwell: %s\n", gl.error().c_str());
+    return 1;
+  }
+  prepare_scene_gl();
+
+  // The replay, as fast as it goes, once for each pass over the frames;
+  // it gives the same bits every time, so every pass sees the same frames.
+  const std::uint64_t ticks = log.ticks();
+  const int passes = out->extra_passes() + 1;
+  progress_meter meter(err, isatty(fileno(err)) != 0, ticks, passes);
+  const auto start = std::chrono::steady_clock::now();
+  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  disc_batch batch;
+  std::uint64_t done = 0;
+  bool written = true, finished = false;
+  for (int pass = 1; pass <= passes && written && stop_signal == 0; ++pass) {
+    const bool last = pass == passes;
+    replay player(log);
+    while (written && stop_signal == 0 && player.step()) {
+      draw_scene_gl(batch);
+      const std::uint8_t* rgba = gl.read_pixels().data();
+      written = last ? out->add(rgba) : out->add_to_pass(rgba);
+      meter.show(++done,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (written && stop_signal == 0) {
+      written = last ? out->finish() : out->pass_done();
+      finished = last && written;
+    }
+  }
+  meter.close();
+
+  // A signal after the file was put in place stops nothing.
+  if (!finished) {
+    out->discard();
+    if (stop_signal != 0) {
+      std::fprintf(err, "quarkwell: stopped; %s is not written\n", printable(file).c_str());
+      return 128 + stop_signal;
+    }
+    std::fprintf(err, "quarkwell: %s\n", out->error().c_str());
+    return 1;
+  }
+  const std::string what =
+      format == export_format::png_frames
+          ? printable(frame_file_name(file, 1)) + " to " + printable(frame_file_name(file, ticks))
+          : printable(file);
+  std::fprintf(err, "quarkwell: wrote %s: %llu frames of %dx%d, %s a second, %s\n", what.c_str(),
+               static_cast<unsigned long long>(ticks), width, height, rate_text(delay).c_str(),
+               seconds_text(ticks * delay / 1000.0).c_str());
+  return 0;
+}
