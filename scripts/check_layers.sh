@@ -58,7 +58,7 @@ for dir in src/*/; do
     status=1
   fi
   # The page's build of the core has no zlib.
-  if [ "$folder" != glut ] && grep -Hn '^#include <zlib' "$dir"*; then
+  if [ "$folder" != glut ] && grep -d skip -Hn '^#include <zlib' "$dir"*; then
     echo "src/$folder: only src/glut includes zlib" >&2
     status=1
   fi
