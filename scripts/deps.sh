@@ -13,6 +13,7 @@ packages=(
   # libraries; ffmpeg's ffprobe reads the videos back in the tests
   libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev
   libswscale-dev ffmpeg
+  # the tests
   libgtest-dev googletest
   # a private X server for the tests and the bench; X input from C++ and
   # from bench/frame_rate.sh
@@ -24,16 +25,4 @@ packages=(
   zlib1g-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+exec "$(dirname "$0")/apt_install.sh" "${packages[@]}"
