@@ -9,7 +9,9 @@
 // ready-made world opens live; a video of a session is saved, a frame a
 // tick, and the page goes on as it was. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
-// logs' bytes; a broken one gets one line and leaves the page live.
+// logs' bytes; a broken one gets one line and leaves the page live. The
+// scene fits screens from a phone's to a wide one, the buttons for the keys
+// steer as the keys do, and the help holds --help's keys and mouse.
 //   QUARKWELL_SITE      the built page (build-web/site)
 //   QUARKWELL_ONE_FILE  the page in one file (build-web/quarkwell.html)
 //   QUARKWELL_PROGRAM   the desktop program (build/quarkwell)
@@ -1000,6 +1002,96 @@ test('a link pasted into the same tab replays its log; a broken one pasted then 
   await stopTheWorld(page);
   await rightPressMakesDisc(page, scene, 600, 200);
   assert.strictEqual(await page.evaluate(() => window.sameDocument), true, 'not loaded again');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A phone held upright, with touch: the page's width is the phone's.
+const phone = {width: 390, height: 844, hasTouch: true, isMobile: true};
+
+async function box(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+  });
+}
+
+pageTest('the scene fits phones, tablets and windows of any width, as large as the draw window where there is room, and a press lands where it is made', async (t, pageUrl) => {
+  const cases = [
+    {name: 'a phone', viewport: phone, scene: 370, panel: 'below', help: 'below'},
+    {name: 'a phone on its side', viewport: {width: 844, height: 390, hasTouch: true, isMobile: true},
+     scene: 345, panel: 'beside', help: 'below'},
+    {name: 'a tablet', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
+     scene: 748, panel: 'below', help: 'below'},
+    {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 580, panel: 'below', help: 'below'},
+    {name: 'a desktop window', viewport: {width: 1200, height: 950}, scene: 800, panel: 'beside', help: 'below'},
+    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 800, panel: 'beside', help: 'beside'},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const {context, page, errors, scene} = await openPage(pageUrl, null, c.viewport);
+      const screen = await page.evaluate(() => ({width: innerWidth, height: innerHeight,
+                                                  scrollWidth: document.documentElement.scrollWidth}));
+      assert.strictEqual(screen.width, c.viewport.width, 'laid out at the screen\'s width');
+      assert.ok(screen.scrollWidth <= screen.width, `nothing beyond the screen's width: ${screen.scrollWidth}`);
+      const s = await box(page, '#quarkwell');
+      assert.deepStrictEqual([s.width, s.height], [c.scene, c.scene]);
+      assert.ok(s.left >= 0 && s.top >= 0 && s.right <= screen.width && s.bottom <= screen.height,
+                `the whole scene on the first screen: ${JSON.stringify(s)}`);
+      // The panel with the keys' buttons, and the help.
+      const where = (b) => b.left >= s.right ? 'beside' : b.top >= s.bottom ? 'below' : 'over';
+      const panel = await box(page, '#panel-window'), help = await box(page, '#help');
+      assert.deepStrictEqual([where(panel), where(help)], [c.panel, c.help]);
+      if (c.help === 'beside') {
+        assert.ok(help.right <= screen.width && help.bottom <= screen.height, `the help on the first screen: ${JSON.stringify(help)}`);
+      }
+      // The draw window is the scene's size: the world's spot under a press.
+      await stopTheWorld(page);
+      await rightPressMakesDisc(page, scene, Math.round(c.scene / 4), Math.round(c.scene * 3 / 4));
+      assert.deepStrictEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+pageTest('the key buttons steer a replay as the keys do', async (t, pageUrl) => {
+  const {context, page, errors} = await openPage(pageUrl);
+  await replayDesktopLog(page);
+  await page.click('#keys button[data-key=" "]');
+  const t0 = (await waitFor('paused', async () => {
+    const now = await timeline(page);
+    return now.position.endsWith(', paused') && now;
+  })).tick;
+  await pausedAt(page, t0);
+  await page.click('#keys button[data-key="ArrowRight"]');
+  await pausedAt(page, t0 + 1);
+  await page.click('#keys button[data-key="ArrowLeft"]');
+  await page.click('#keys button[data-key="ArrowLeft"]');
+  await pausedAt(page, t0 - 1);
+  await page.click('#keys button[data-key="ArrowUp"]');
+  await waitFor('2x', async () => (await timeline(page)).speed === '2x');
+  // The keyboard is the scene's again.
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'quarkwell');
+  await page.keyboard.press('End');
+  await pausedAt(page, 240);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('the help lists the keys and the mouse as quarkwell --help does, a row each', async (t, pageUrl) => {
+  const run = spawnSync(program, ['--help'], {encoding: 'utf8'});
+  assert.strictEqual(run.status, 0, run.stderr);
+  const keys = run.stdout.slice(run.stdout.indexOf('Keys and mouse'), run.stdout.indexOf('\n--from'));
+  const words = (s) => s.replace(/\s+/g, ' ').trim();
+  const {context, page, errors} = await openPage(pageUrl);
+  const rows = await page.$$eval('#keys-help tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.strictEqual(words(rows.flat().join(' ')), words(keys));
+  assert.deepStrictEqual(rows[0], ['Keys and mouse, in the window "Quarkwell":']);
+  assert.deepStrictEqual(rows[1], ['right press', 'new particle at the pointer, selected']);
+  assert.deepStrictEqual(rows.find((r) => r[0] === 'v g m c w f e a'),
+                         ['v g m c w f e a', 'the arrow keys change: velocity, gravity, mass, charge, ' +
+                          'wall friction, surface friction, elacity, cursor attraction']);
+  assert.deepStrictEqual(rows[rows.length - 1], ['Return', 'take over: the world as it is now is yours, live']);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
