@@ -110,4 +110,16 @@ EMSCRIPTEN_KEEPALIVE void web_key(const char* key) {
   input_event ev;
   if (key_event(key, ev)) taker(ev);
 }
+
+// A finger on the scene as the mouse it stands for (touch.js), at (x, y)
+// from the canvas's top-left: a button's press or release, and a move,
+// with `held` when it holds a button.
+EMSCRIPTEN_KEEPALIVE void web_touch_press(int button, int state, double x, double y) {
+  note_pointer(x, y);
+  press(button, state);
+}
+EMSCRIPTEN_KEEPALIVE void web_touch_move(double x, double y, int held) {
+  note_pointer(x, y);
+  motion(held != 0);
+}
 }

@@ -4,7 +4,7 @@
 // canvas's input handed to it. The functions the page calls: the record
 // button, a log opened for replay, the help's keys, the ready-made worlds,
 // and the timeline's controls (and, in link.cpp, the links; in events.cpp,
-// the buttons for the keys).
+// touch and the buttons for the keys).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 

@@ -11,7 +11,10 @@
 // open in the page to their logs' digests and inflate with zlib to their
 // logs' bytes; a broken one gets one line and leaves the page live. The
 // scene fits screens from a phone's to a wide one, the buttons for the keys
-// steer as the keys do, and the help holds --help's keys and mouse.
+// steer as the keys do, and the help holds --help's keys and mouse. On a
+// touch screen a touch held makes a disc, a tap selects and a finger moving
+// pulls, recorded as the mouse and the keys are, so that the desktop
+// replays such a session to the page's digest.
 //   QUARKWELL_SITE      the built page (build-web/site)
 //   QUARKWELL_ONE_FILE  the page in one file (build-web/quarkwell.html)
 //   QUARKWELL_PROGRAM   the desktop program (build/quarkwell)
@@ -1009,6 +1012,54 @@ test('a link pasted into the same tab replays its log; a broken one pasted then 
 // A phone held upright, with touch: the page's width is the phone's.
 const phone = {width: 390, height: 844, hasTouch: true, isMobile: true};
 
+// The page's point at (x, y) of `element`, scrolled into view first.
+async function pointIn(element, x, y) {
+  await element.evaluate((e) => e.scrollIntoView({block: 'nearest'}));
+  const box = await element.boundingBox();
+  return {x: box.x + x, y: box.y + y};
+}
+
+// A finger's tap on the button for the key the browser names `key`, once
+// the browser has made a click of it (which comes after the touch ends).
+async function tapKey(page, key) {
+  const clicks = await page.evaluate(() => {
+    if (window.keyClicks === undefined) {
+      window.keyClicks = 0;
+      document.getElementById('keys').addEventListener('click', () => ++window.keyClicks);
+    }
+    return window.keyClicks;
+  });
+  await (await page.$(`#keys button[data-key="${key}"]`)).tap();
+  await waitFor(`the button ${key} clicked`, () => page.evaluate((n) => window.keyClicks > n, clicks));
+}
+
+// A finger's tap at (x, y) of the scene.
+async function tapAt(page, scene, x, y) {
+  const at = await pointIn(scene, x, y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// A finger held at (x, y) of the scene until the page shows the right press
+// made (the ring full), then lifted.
+async function longPress(page, scene, x, y) {
+  const at = await pointIn(scene, x, y);
+  await page.touchscreen.touchStart(at.x, at.y);
+  await waitFor('the ring full', () => page.$eval('#touch-ring', (r) => !r.hidden && r.classList.contains('made')));
+  await page.touchscreen.touchEnd();
+}
+
+// A finger put down at the first point, moved through the others, lifted.
+async function drag(page, scene, points) {
+  const [first, ...rest] = points;
+  let at = await pointIn(scene, ...first);
+  await page.touchscreen.touchStart(at.x, at.y);
+  for (const p of rest) {
+    at = await pointIn(scene, ...p);
+    await page.touchscreen.touchMove(at.x, at.y);
+  }
+  await page.touchscreen.touchEnd();
+}
+
 async function box(page, selector) {
   return page.$eval(selector, (e) => {
     const r = e.getBoundingClientRect();
@@ -1052,6 +1103,121 @@ pageTest('the scene fits phones, tablets and windows of any width, as large as t
       await context.close();
     });
   }
+});
+
+pageTest('on a touch screen a touch held half a second makes a disc, a tap selects, and a finger moving pulls the selected disc', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl, null, phone);
+  // The world stopped by the buttons.
+  await tapKey(page, 'g');
+  for (let i = 0; i < 5; ++i) await tapKey(page, 'ArrowUp');
+  await tapKey(page, 'r');
+  const [first] = await waitFor('the first disc', async () => {
+    const now = discs(await pixels(scene));
+    return now.length === 1 && now;
+  });
+
+  await longPress(page, scene, 90, 280);
+  let now = discs(await pixels(scene));
+  assert.strictEqual(now.length, 2, JSON.stringify(now));
+  const made = now.find((d) => d.selected);
+  assert.ok(made && Math.abs(made.x - 90) <= 1.5 && Math.abs(made.y - 280) <= 1.5, JSON.stringify(now));
+  await waitFor('the ring gone', () => page.$eval('#touch-ring', (r) => r.hidden));
+
+  // A tap on the first disc selects it, and makes nothing.
+  await tapAt(page, scene, Math.round(first.x), Math.round(first.y));
+  now = await waitFor('the first disc selected', async () => {
+    const found = discs(await pixels(scene));
+    return found.some((d) => d.selected && Math.abs(d.x - first.x) <= 1.5 && Math.abs(d.y - first.y) <= 1.5) && found;
+  });
+  assert.strictEqual(now.length, 2, JSON.stringify(now));
+
+  // With the cursor attraction on, a finger moving to the top right corner
+  // pulls the selected disc towards it.
+  await tapKey(page, 'a');
+  for (let i = 0; i < 5; ++i) await tapKey(page, 'ArrowUp');
+  const target = {x: 330, y: 40};
+  await drag(page, scene, [[300, 120], [310, 90], [320, 60], [target.x, target.y]]);
+  const away = Math.hypot(first.x - target.x, first.y - target.y);
+  now = await waitFor('the selected disc pulled', async () => {
+    const found = discs(await pixels(scene));
+    const d = found.find((f) => f.selected);
+    return d && Math.hypot(d.x - first.x, d.y - first.y) > 20 && Math.hypot(d.x - target.x, d.y - target.y) < away && found;
+  });
+  assert.strictEqual(now.length, 2, `no disc made by the finger moving: ${JSON.stringify(now)}`);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A session log's header and its records but the ticks (docs/session-log.md).
+function readLog(bytes) {
+  let at = 8;
+  const u8 = () => bytes[at++];
+  const u16 = () => { at += 2; return bytes.readUInt16LE(at - 2); };
+  const i32 = () => { at += 4; return bytes.readInt32LE(at - 4); };
+  u16();
+  const versionLength = u16();
+  at += versionLength;
+  const header = {delay: i32(), width: i32(), height: i32()};
+  const records = [];
+  for (let kind; (kind = String.fromCharCode(u8())) !== 'e';) {
+    if (kind === 'k') records.push([kind, u8(), i32(), i32()]);
+    else if (kind === 's') records.push([kind, i32(), i32(), i32()]);
+    else if (kind === 'p') records.push([kind, i32(), u8(), i32(), i32()]);
+    else if (kind === 'm' || kind === 'w') records.push([kind, i32(), i32()]);
+    else assert.strictEqual(kind, 't', `a record of kind ${kind} at byte ${at - 1}`);
+  }
+  return {header, records};
+}
+
+pageTest('on a phone, touch and the key buttons are recorded as the mouse and the keys, and the desktop replays the session to the page\'s digest', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl, null, phone);
+  const downloads = await allowDownloads(context);
+  await (await page.$('#record')).tap();
+  await waitFor('recording', async () => /Stop recording/.test(await text(page, '#record')));
+  // A long press, a tap, a finger moving; each button's key from the button
+  // and from the keyboard (the two presses of "d" delete both discs); a long
+  // press again.
+  await longPress(page, scene, 100, 120);
+  await tapAt(page, scene, 250, 80);
+  await drag(page, scene, [[300, 300], [290, 290], [270, 260], [240, 220]]);
+  const keys = ['c', 'ArrowUp', 'e', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'z', 'd'];
+  for (const key of keys) {
+    await tapKey(page, key);
+    await page.keyboard.press(key);
+  }
+  await longPress(page, scene, 180, 330);
+  await waitFor('the disc made', async () => discs(await pixels(scene)).length === 1);
+  await (await page.$('#record')).tap();
+  const digest = await waitFor('the digest', () => text(page, '#digest'));
+  assert.match(digest, /^digest [0-9a-f]{16}$/);
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+
+  const {header, records} = readLog(fs.readFileSync(log));
+  assert.deepStrictEqual([header.width, header.height], [370, 370], 'the draw window is the scene');
+  const codes = {c: 99, e: 101, ' ': 32, z: 122, d: 100, ArrowUp: 101, ArrowDown: 103, ArrowLeft: 100, ArrowRight: 102};
+  const expected = [
+    // Held: the pointer there, the right button pressed, released at the lift.
+    ['m', 100, 120], ['p', 2, 0, 100, 120], ['p', 2, 1, 100, 120],
+    // Tapped: the pointer there, the left button pressed and released.
+    ['m', 250, 80], ['p', 0, 0, 250, 80], ['p', 0, 1, 250, 80],
+    // Moved: the pointer's motion only.
+    ['m', 300, 300], ['m', 290, 290], ['m', 270, 260], ['m', 240, 220],
+    // The same event twice a key, at the pointer's last position.
+    ...keys.flatMap((key) => {
+      const r = key.length === 1 ? ['k', codes[key], 240, 220] : ['s', codes[key], 240, 220];
+      return [r, r];
+    }),
+    ['m', 180, 330], ['p', 2, 0, 180, 330], ['p', 2, 1, 180, 330],
+  ];
+  assert.deepStrictEqual(records, expected, JSON.stringify(records));
+
+  const replayed = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  t.diagnostic(`phone recording: ${digest}; the desktop's headless replay: ${replayed.stdout.trim().replace(/\n/g, ', ')}`);
+  assert.strictEqual(replayed.status, 0, replayed.stderr);
+  assert.strictEqual(replayed.stdout.split('\n')[0], digest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
 });
 
 pageTest('the key buttons steer a replay as the keys do', async (t, pageUrl) => {
