@@ -1075,6 +1075,7 @@ pageTest('the scene fits phones, tablets and windows of any width, as large as t
     {name: 'a tablet', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
      scene: 748, panel: 'below', help: 'below'},
     {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 580, panel: 'below', help: 'below'},
+    {name: 'a small desktop window', viewport: {width: 1140, height: 850}, scene: 800, panel: 'beside', help: 'below'},
     {name: 'a desktop window', viewport: {width: 1200, height: 950}, scene: 800, panel: 'beside', help: 'below'},
     {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 800, panel: 'beside', help: 'beside'},
   ];
