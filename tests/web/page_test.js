@@ -1175,19 +1175,19 @@ pageTest('on a phone, touch and the key buttons are recorded as the mouse and th
   const downloads = await allowDownloads(context);
   await (await page.$('#record')).tap();
   await waitFor('recording', async () => /Stop recording/.test(await text(page, '#record')));
-  // A long press, a tap, a finger moving; each button's key from the button
-  // and from the keyboard (the two presses of "d" delete both discs); a long
-  // press again.
+  // A long press, a tap, a finger moving, a long press again; then each
+  // button's key from the button and from the keyboard (the two presses of
+  // "d" leave one of the three discs).
   await longPress(page, scene, 100, 120);
   await tapAt(page, scene, 250, 80);
   await drag(page, scene, [[300, 300], [290, 290], [270, 260], [240, 220]]);
+  await longPress(page, scene, 180, 330);
   const keys = ['c', 'ArrowUp', 'e', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'z', 'd'];
   for (const key of keys) {
     await tapKey(page, key);
     await page.keyboard.press(key);
   }
-  await longPress(page, scene, 180, 330);
-  await waitFor('the disc made', async () => discs(await pixels(scene)).length === 1);
+  await waitFor('the disc left', async () => discs(await pixels(scene)).length === 1);
   await (await page.$('#record')).tap();
   const digest = await waitFor('the digest', () => text(page, '#digest'));
   assert.match(digest, /^digest [0-9a-f]{16}$/);
@@ -1204,12 +1204,12 @@ pageTest('on a phone, touch and the key buttons are recorded as the mouse and th
     ['m', 250, 80], ['p', 0, 0, 250, 80], ['p', 0, 1, 250, 80],
     // Moved: the pointer's motion only.
     ['m', 300, 300], ['m', 290, 290], ['m', 270, 260], ['m', 240, 220],
+    ['m', 180, 330], ['p', 2, 0, 180, 330], ['p', 2, 1, 180, 330],
     // The same event twice a key, at the pointer's last position.
     ...keys.flatMap((key) => {
-      const r = key.length === 1 ? ['k', codes[key], 240, 220] : ['s', codes[key], 240, 220];
+      const r = key.length === 1 ? ['k', codes[key], 180, 330] : ['s', codes[key], 180, 330];
       return [r, r];
     }),
-    ['m', 180, 330], ['p', 2, 0, 180, 330], ['p', 2, 1, 180, 330],
   ];
   assert.deepStrictEqual(records, expected, JSON.stringify(records));
 
