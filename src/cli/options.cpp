@@ -60,6 +60,7 @@ constexpr option_row option_table[] = {
 
 // Where the texts start, in the options and in the keys below.
 constexpr std::size_t help_column = 19;
+// The keys and the mouse, the page's help too.
 constexpr const char* keys_text =
     "Keys and mouse, in the window \"Quarkwell\":\n"
     "  right press      new particle at the pointer, selected\n"
@@ -81,7 +82,9 @@ constexpr const char* keys_text =
     "  Right, Left      one tick forward, one tick back (pausing first)\n"
     "  Up, Down         twice and half the speed, 1/8 to 8 times the recorded pace\n"
     "  Home, End        the start and the end of the log\n"
-    "  Return           take over: the world as it is now is yours, live\n"
+    "  Return           take over: the world as it is now is yours, live\n";
+// What --help says after the keys.
+constexpr const char* notes_text =
     "\n"
     "--from, --scene and --record go together: the new log starts with the\n"
     "world it opened on.\n"
@@ -297,8 +300,10 @@ std::string usage_text() {
     for (const char* c = row.help; *c; ++c) line += *c == '\n' ? "\n" + indent : std::string(1, *c);
     s += line + "\n";
   }
-  return s + "\n" + keys_text;
+  return s + "\n" + keys_text + notes_text;
 }
+
+const char* keys_and_mouse_text() { return keys_text; }
 
 std::string version_text() { return std::string(program) + " " + program_version() + "\n"; }
 

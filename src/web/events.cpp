@@ -1,5 +1,6 @@
 #include "web/events.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -30,21 +31,22 @@ constexpr named_special specials[] = {{"ArrowLeft", key_left},   {"ArrowUp", key
                                       {"ArrowRight", key_right}, {"ArrowDown", key_down},
                                       {"Home", key_home},        {"End", key_end}};
 
-// The event a key press makes, if any: a one-byte key is its character.
-bool key_event(const EmscriptenKeyboardEvent& e, input_event& out) {
+// The event the key the browser names `key` makes, if any: a one-byte key
+// is its character.
+bool key_event(const char* key, input_event& out) {
   out = input_event{input_kind::key, 0, 0, pointer_x, pointer_y};
-  if (std::strlen(e.key) == 1) {
-    out.code = static_cast<unsigned char>(e.key[0]);
+  if (std::strlen(key) == 1) {
+    out.code = static_cast<unsigned char>(key[0]);
     return out.code < 128;
   }
   for (const named_key& k : named_keys)
-    if (std::strcmp(e.key, k.name) == 0) {
+    if (std::strcmp(key, k.name) == 0) {
       out.code = k.character;
       return true;
     }
   out.kind = input_kind::special;
   for (const named_special& k : specials)
-    if (std::strcmp(e.key, k.name) == 0) {
+    if (std::strcmp(key, k.name) == 0) {
       out.code = k.code;
       return true;
     }
@@ -55,32 +57,40 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
   // The browser keeps its own shortcuts.
   if (e->ctrlKey || e->altKey || e->metaKey) return false;
   input_event ev;
-  if (!key_event(*e, ev)) return false;
+  if (!key_event(e->key, ev)) return false;
   taker(ev);
   // Handled: the arrows and the space bar do not scroll the page.
   return true;
 }
 
-void note_pointer(const EmscriptenMouseEvent& e) {
-  pointer_x = static_cast<int>(e.targetX);
-  pointer_y = static_cast<int>(e.targetY);
+// The pointer at (x, y) CSS pixels from the canvas's top-left, whole pixels
+// as the browser gives a mouse's.
+void note_pointer(double x, double y) {
+  pointer_x = static_cast<int>(x);
+  pointer_y = static_cast<int>(y);
 }
 
 // DOM numbers the left, middle and right buttons as GLUT does.
 static_assert(button_left == 0 && button_middle == 1 && button_right == 2, "DOM mouse buttons");
 
+void press(int button, int state) {
+  taker(input_event{input_kind::press, button, state, pointer_x, pointer_y});
+}
+// GLUT's passive motion: with a button held the program is not told.
+void motion(bool held) {
+  if (!held) taker(input_event{input_kind::motion, 0, 0, pointer_x, pointer_y});
+}
+
 EM_BOOL on_button(int type, const EmscriptenMouseEvent* e, void*) {
-  note_pointer(*e);
-  const int state = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? state_down : state_up;
-  taker(input_event{input_kind::press, e->button, state, pointer_x, pointer_y});
+  note_pointer(e->targetX, e->targetY);
+  press(e->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN ? state_down : state_up);
   // Not handled: a press still gives the canvas the keyboard focus.
   return false;
 }
 
 EM_BOOL on_motion(int, const EmscriptenMouseEvent* e, void*) {
-  note_pointer(*e);
-  // GLUT's passive motion: with a button held the program is not told.
-  if (e->buttons == 0) taker(input_event{input_kind::motion, 0, 0, pointer_x, pointer_y});
+  note_pointer(e->targetX, e->targetY);
+  motion(e->buttons != 0);
   return false;
 }
 }  // namespace
@@ -91,4 +101,25 @@ void listen_to_scene(void (*take)(const input_event&)) {
   emscripten_set_mousedown_callback(scene, nullptr, true, on_button);
   emscripten_set_mouseup_callback(scene, nullptr, true, on_button);
   emscripten_set_mousemove_callback(scene, nullptr, true, on_motion);
+}
+
+extern "C" {
+// The page's buttons for the keys: the event of the key the browser names
+// `key`, as if pressed on the scene now.
+EMSCRIPTEN_KEEPALIVE void web_key(const char* key) {
+  input_event ev;
+  if (key_event(key, ev)) taker(ev);
+}
+
+// A finger on the scene as the mouse it stands for (touch.js), at (x, y)
+// from the canvas's top-left: a button's press or release, and a move,
+// with `held` when it holds a button.
+EMSCRIPTEN_KEEPALIVE void web_touch_press(int button, int state, double x, double y) {
+  note_pointer(x, y);
+  press(button, state);
+}
+EMSCRIPTEN_KEEPALIVE void web_touch_move(double x, double y, int held) {
+  note_pointer(x, y);
+  motion(held != 0);
+}
 }

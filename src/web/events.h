@@ -1,7 +1,8 @@
-// The scene canvas's keyboard and mouse, made into the program's input
-// events as GLUT makes them of the draw window's: a character, an arrow,
-// Home or End with the pointer's position, a button's press and release,
-// and the pointer's motion while no button is held.
+// The scene canvas's keyboard, mouse and touch, and the page's buttons for
+// the keys, made into the program's input events as GLUT makes them of the
+// draw window's: a character, an arrow, Home or End with the pointer's
+// position, a button's press and release, and the pointer's motion while no
+// button is held.
 #pragma once
 
 #include "input/event.h"

@@ -2,8 +2,9 @@
 // session's one course (record/controller.h), with the page's timers,
 // animation frames, canvas size and texts as its edge, and the scene
 // canvas's input handed to it. The functions the page calls: the record
-// button, a log opened for replay, the ready-made worlds, and the
-// timeline's controls (and, in link.cpp, the links).
+// button, a log opened for replay, the help's keys, the ready-made worlds,
+// and the timeline's controls (and, in link.cpp, the links; in events.cpp,
+// touch and the buttons for the keys).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -126,6 +127,9 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
   keep_for_video(checked);
   session_replay(std::move(checked));
 }
+
+// The keys and the mouse as --help lists them, for the page's help.
+EMSCRIPTEN_KEEPALIVE const char* web_keys_text() { return keys_and_mouse_text(); }
 
 // The ready-made worlds, a line each: the name (with "[:COUNT]" where a
 // count may follow it), then the description.

@@ -1,6 +1,7 @@
 // The page around the program: the canvas that takes the keyboard, the
-// record button, a log opened or dropped for replay, the ready-made worlds,
-// and the timeline of a replay. Loaded before the program, whose loader reads `Module`.
+// buttons for the keys, the help, the record button, a log opened or
+// dropped for replay, the ready-made worlds, and the timeline of a replay.
+// Loaded before the program, whose loader reads `Module`.
 'use strict';
 
 // The page's calls into the program, which the other page scripts
@@ -58,8 +59,10 @@ var Module = {
     const inset = parseFloat(getComputedStyle(seek).getPropertyValue('--thumb')) / 2;
 
     // The total energy after each tick played so far, scaled to its least
-    // and greatest; one column of the canvas spans its ticks' range.
+    // and greatest; one column of the canvas spans its ticks' range, a
+    // column a pixel of the slider above it, whatever the scene's width.
     const drawEnergy = function (ticks) {
+      if (energy.width !== energy.clientWidth) energy.width = energy.clientWidth;
       const g = energy.getContext('2d');
       const w = energy.width, h = energy.height;
       g.fillStyle = '#eef';
@@ -142,6 +145,38 @@ var Module = {
       Module._web_seek(Number(seek.value));
       Module.sessionChanged();
     });
+
+    // The keys as buttons: each gives the program the event its key gives
+    // on the scene, which then has the keyboard again.
+    for (const button of document.querySelectorAll('#keys button')) {
+      button.addEventListener('click', act(function () { withText(button.dataset.key, Module._web_key); }));
+    }
+
+    // The help: the keys and the mouse as --help lists them, a row each:
+    // a line that starts in the first column heads a list, the others hold
+    // the input, then its effect from two spaces on, which lines that start
+    // with more spaces go on.
+    const help = document.getElementById('keys-help');
+    let effect = null;
+    for (const line of Module.UTF8ToString(Module._web_keys_text()).split('\n')) {
+      if (line.trim() === '') continue;
+      if (line.startsWith('   ')) {
+        effect.textContent += ' ' + line.trim();
+        continue;
+      }
+      const row = help.insertRow();
+      if (!line.startsWith(' ')) {
+        const heading = document.createElement('th');
+        heading.colSpan = 2;
+        heading.textContent = line;
+        row.appendChild(heading);
+      } else {
+        const columns = line.trim().split(/\s{2,}/);
+        row.insertCell().textContent = columns[0];
+        effect = row.insertCell();
+        effect.textContent = columns.slice(1).join(' ');
+      }
+    }
 
     // One option a ready-made world: its name, and the list's last column,
     // its description.

@@ -311,6 +311,18 @@ TEST(options, usage_lists_the_letter_of_every_adjustable_quantity) {
   EXPECT_NE(usage_text().find("\n  " + letters + "  "), std::string::npos) << letters;
 }
 
+// The page's help is the keys' part of --help, taken whole from the same text.
+TEST(options, the_keys_and_mouse_are_the_helps_own_lines) {
+  const std::string keys = keys_and_mouse_text();
+  EXPECT_EQ(keys.rfind("Keys and mouse, in the window \"Quarkwell\":\n", 0), 0u) << keys;
+  for (const char* line : {"  right press      new particle at the pointer, selected\n",
+                           "While a replay plays, the keys steer it instead:\n",
+                           "  Return           take over: the world as it is now is yours, live\n"})
+    EXPECT_NE(keys.find(line), std::string::npos) << line;
+  EXPECT_EQ(keys.find("--from"), std::string::npos) << "only the keys and the mouse";
+  EXPECT_NE(usage_text().find("\n\n" + keys + "\n--from, --scene"), std::string::npos);
+}
+
 TEST(options, version_is_the_program_name_and_a_three_part_number) {
   const std::string text = version_text();
   unsigned n[3] = {};

@@ -9,7 +9,12 @@
 // ready-made world opens live; a video of a session is saved, a frame a
 // tick, and the page goes on as it was. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
-// logs' bytes; a broken one gets one line and leaves the page live.
+// logs' bytes; a broken one gets one line and leaves the page live. The
+// scene fits screens from a phone's to a wide one, the buttons for the keys
+// steer as the keys do, and the help holds --help's keys and mouse. On a
+// touch screen a touch held makes a disc, a tap selects and a finger moving
+// pulls, recorded as the mouse and the keys are, so that the desktop
+// replays such a session to the page's digest.
 //   QUARKWELL_SITE      the built page (build-web/site)
 //   QUARKWELL_ONE_FILE  the page in one file (build-web/quarkwell.html)
 //   QUARKWELL_PROGRAM   the desktop program (build/quarkwell)
@@ -1000,6 +1005,260 @@ test('a link pasted into the same tab replays its log; a broken one pasted then 
   await stopTheWorld(page);
   await rightPressMakesDisc(page, scene, 600, 200);
   assert.strictEqual(await page.evaluate(() => window.sameDocument), true, 'not loaded again');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A phone held upright, with touch: the page's width is the phone's.
+const phone = {width: 390, height: 844, hasTouch: true, isMobile: true};
+
+// The page's point at (x, y) of `element`, scrolled into view first.
+async function pointIn(element, x, y) {
+  await element.evaluate((e) => e.scrollIntoView({block: 'nearest'}));
+  const box = await element.boundingBox();
+  return {x: box.x + x, y: box.y + y};
+}
+
+// A finger's tap on the button for the key the browser names `key`, once
+// the browser has made a click of it (which comes after the touch ends).
+async function tapKey(page, key) {
+  const clicks = await page.evaluate(() => {
+    if (window.keyClicks === undefined) {
+      window.keyClicks = 0;
+      document.getElementById('keys').addEventListener('click', () => ++window.keyClicks);
+    }
+    return window.keyClicks;
+  });
+  await (await page.$(`#keys button[data-key="${key}"]`)).tap();
+  await waitFor(`the button ${key} clicked`, () => page.evaluate((n) => window.keyClicks > n, clicks));
+}
+
+// A finger's tap at (x, y) of the scene.
+async function tapAt(page, scene, x, y) {
+  const at = await pointIn(scene, x, y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// A finger held at (x, y) of the scene until the page shows the right press
+// made (the ring full), then lifted.
+async function longPress(page, scene, x, y) {
+  const at = await pointIn(scene, x, y);
+  await page.touchscreen.touchStart(at.x, at.y);
+  await waitFor('the ring full', () => page.$eval('#touch-ring', (r) => !r.hidden && r.classList.contains('made')));
+  await page.touchscreen.touchEnd();
+}
+
+// A finger put down at the first point, moved through the others, lifted.
+async function drag(page, scene, points) {
+  const [first, ...rest] = points;
+  let at = await pointIn(scene, ...first);
+  await page.touchscreen.touchStart(at.x, at.y);
+  for (const p of rest) {
+    at = await pointIn(scene, ...p);
+    await page.touchscreen.touchMove(at.x, at.y);
+  }
+  await page.touchscreen.touchEnd();
+}
+
+async function box(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+  });
+}
+
+pageTest('the scene fits phones, tablets and windows of any width, as large as the draw window where there is room, and a press lands where it is made', async (t, pageUrl) => {
+  const cases = [
+    {name: 'a phone', viewport: phone, scene: 370, panel: 'below', help: 'below'},
+    {name: 'a phone on its side', viewport: {width: 844, height: 390, hasTouch: true, isMobile: true},
+     scene: 345, panel: 'beside', help: 'below'},
+    {name: 'a tablet', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
+     scene: 748, panel: 'below', help: 'below'},
+    {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 580, panel: 'below', help: 'below'},
+    {name: 'a small desktop window', viewport: {width: 1140, height: 850}, scene: 800, panel: 'beside', help: 'below'},
+    {name: 'a desktop window', viewport: {width: 1200, height: 950}, scene: 800, panel: 'beside', help: 'below'},
+    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 800, panel: 'beside', help: 'beside'},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const {context, page, errors, scene} = await openPage(pageUrl, null, c.viewport);
+      const screen = await page.evaluate(() => ({width: innerWidth, height: innerHeight,
+                                                  scrollWidth: document.documentElement.scrollWidth}));
+      assert.strictEqual(screen.width, c.viewport.width, 'laid out at the screen\'s width');
+      assert.ok(screen.scrollWidth <= screen.width, `nothing beyond the screen's width: ${screen.scrollWidth}`);
+      const s = await box(page, '#quarkwell');
+      assert.deepStrictEqual([s.width, s.height], [c.scene, c.scene]);
+      assert.ok(s.left >= 0 && s.top >= 0 && s.right <= screen.width && s.bottom <= screen.height,
+                `the whole scene on the first screen: ${JSON.stringify(s)}`);
+      // The panel with the keys' buttons, and the help.
+      const where = (b) => b.left >= s.right ? 'beside' : b.top >= s.bottom ? 'below' : 'over';
+      const panel = await box(page, '#panel-window'), help = await box(page, '#help');
+      assert.deepStrictEqual([where(panel), where(help)], [c.panel, c.help]);
+      if (c.help === 'beside') {
+        assert.ok(help.right <= screen.width && help.bottom <= screen.height, `the help on the first screen: ${JSON.stringify(help)}`);
+      }
+      // The draw window is the scene's size: the world's spot under a press.
+      await stopTheWorld(page);
+      await rightPressMakesDisc(page, scene, Math.round(c.scene / 4), Math.round(c.scene * 3 / 4));
+      assert.deepStrictEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+pageTest('on a touch screen a touch held half a second makes a disc, a tap selects, and a finger moving pulls the selected disc', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl, null, phone);
+  // The world stopped by the buttons.
+  await tapKey(page, 'g');
+  for (let i = 0; i < 5; ++i) await tapKey(page, 'ArrowUp');
+  await tapKey(page, 'r');
+  const [first] = await waitFor('the first disc', async () => {
+    const now = discs(await pixels(scene));
+    return now.length === 1 && now;
+  });
+
+  await longPress(page, scene, 90, 280);
+  let now = discs(await pixels(scene));
+  assert.strictEqual(now.length, 2, JSON.stringify(now));
+  const made = now.find((d) => d.selected);
+  assert.ok(made && Math.abs(made.x - 90) <= 1.5 && Math.abs(made.y - 280) <= 1.5, JSON.stringify(now));
+  await waitFor('the ring gone', () => page.$eval('#touch-ring', (r) => r.hidden));
+
+  // A tap on the first disc selects it, and makes nothing.
+  await tapAt(page, scene, Math.round(first.x), Math.round(first.y));
+  now = await waitFor('the first disc selected', async () => {
+    const found = discs(await pixels(scene));
+    return found.some((d) => d.selected && Math.abs(d.x - first.x) <= 1.5 && Math.abs(d.y - first.y) <= 1.5) && found;
+  });
+  assert.strictEqual(now.length, 2, JSON.stringify(now));
+
+  // With the cursor attraction on, a finger moving to the top right corner
+  // pulls the selected disc towards it.
+  await tapKey(page, 'a');
+  for (let i = 0; i < 5; ++i) await tapKey(page, 'ArrowUp');
+  const target = {x: 330, y: 40};
+  await drag(page, scene, [[300, 120], [310, 90], [320, 60], [target.x, target.y]]);
+  const away = Math.hypot(first.x - target.x, first.y - target.y);
+  now = await waitFor('the selected disc pulled', async () => {
+    const found = discs(await pixels(scene));
+    const d = found.find((f) => f.selected);
+    return d && Math.hypot(d.x - first.x, d.y - first.y) > 20 && Math.hypot(d.x - target.x, d.y - target.y) < away && found;
+  });
+  assert.strictEqual(now.length, 2, `no disc made by the finger moving: ${JSON.stringify(now)}`);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A session log's header and its records but the ticks (docs/session-log.md).
+function readLog(bytes) {
+  let at = 8;
+  const u8 = () => bytes[at++];
+  const u16 = () => { at += 2; return bytes.readUInt16LE(at - 2); };
+  const i32 = () => { at += 4; return bytes.readInt32LE(at - 4); };
+  u16();
+  const versionLength = u16();
+  at += versionLength;
+  const header = {delay: i32(), width: i32(), height: i32()};
+  const records = [];
+  for (let kind; (kind = String.fromCharCode(u8())) !== 'e';) {
+    if (kind === 'k') records.push([kind, u8(), i32(), i32()]);
+    else if (kind === 's') records.push([kind, i32(), i32(), i32()]);
+    else if (kind === 'p') records.push([kind, i32(), u8(), i32(), i32()]);
+    else if (kind === 'm' || kind === 'w') records.push([kind, i32(), i32()]);
+    else assert.strictEqual(kind, 't', `a record of kind ${kind} at byte ${at - 1}`);
+  }
+  return {header, records};
+}
+
+pageTest('on a phone, touch and the key buttons are recorded as the mouse and the keys, and the desktop replays the session to the page\'s digest', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl, null, phone);
+  const downloads = await allowDownloads(context);
+  await (await page.$('#record')).tap();
+  await waitFor('recording', async () => /Stop recording/.test(await text(page, '#record')));
+  // A long press, a tap, a finger moving, a long press again; then each
+  // button's key from the button and from the keyboard (the two presses of
+  // "d" leave one of the three discs).
+  await longPress(page, scene, 100, 120);
+  await tapAt(page, scene, 250, 80);
+  await drag(page, scene, [[300, 300], [290, 290], [270, 260], [240, 220]]);
+  await longPress(page, scene, 180, 330);
+  const keys = ['c', 'ArrowUp', 'e', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'z', 'd'];
+  for (const key of keys) {
+    await tapKey(page, key);
+    await page.keyboard.press(key);
+  }
+  await waitFor('the disc left', async () => discs(await pixels(scene)).length === 1);
+  await (await page.$('#record')).tap();
+  const digest = await waitFor('the digest', () => text(page, '#digest'));
+  assert.match(digest, /^digest [0-9a-f]{16}$/);
+  const log = path.join(downloads, 'session.qwl');
+  await waitFor('the download', () => fs.existsSync(log));
+
+  const {header, records} = readLog(fs.readFileSync(log));
+  assert.deepStrictEqual([header.width, header.height], [370, 370], 'the draw window is the scene');
+  const codes = {c: 99, e: 101, ' ': 32, z: 122, d: 100, ArrowUp: 101, ArrowDown: 103, ArrowLeft: 100, ArrowRight: 102};
+  const expected = [
+    // Held: the pointer there, the right button pressed, released at the lift.
+    ['m', 100, 120], ['p', 2, 0, 100, 120], ['p', 2, 1, 100, 120],
+    // Tapped: the pointer there, the left button pressed and released.
+    ['m', 250, 80], ['p', 0, 0, 250, 80], ['p', 0, 1, 250, 80],
+    // Moved: the pointer's motion only.
+    ['m', 300, 300], ['m', 290, 290], ['m', 270, 260], ['m', 240, 220],
+    ['m', 180, 330], ['p', 2, 0, 180, 330], ['p', 2, 1, 180, 330],
+    // The same event twice a key, at the pointer's last position.
+    ...keys.flatMap((key) => {
+      const r = key.length === 1 ? ['k', codes[key], 180, 330] : ['s', codes[key], 180, 330];
+      return [r, r];
+    }),
+  ];
+  assert.deepStrictEqual(records, expected, JSON.stringify(records));
+
+  const replayed = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
+  t.diagnostic(`phone recording: ${digest}; the desktop's headless replay: ${replayed.stdout.trim().replace(/\n/g, ', ')}`);
+  assert.strictEqual(replayed.status, 0, replayed.stderr);
+  assert.strictEqual(replayed.stdout.split('\n')[0], digest);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('the key buttons steer a replay as the keys do', async (t, pageUrl) => {
+  const {context, page, errors} = await openPage(pageUrl);
+  await replayDesktopLog(page);
+  await page.click('#keys button[data-key=" "]');
+  const t0 = (await waitFor('paused', async () => {
+    const now = await timeline(page);
+    return now.position.endsWith(', paused') && now;
+  })).tick;
+  await pausedAt(page, t0);
+  await page.click('#keys button[data-key="ArrowRight"]');
+  await pausedAt(page, t0 + 1);
+  await page.click('#keys button[data-key="ArrowLeft"]');
+  await page.click('#keys button[data-key="ArrowLeft"]');
+  await pausedAt(page, t0 - 1);
+  await page.click('#keys button[data-key="ArrowUp"]');
+  await waitFor('2x', async () => (await timeline(page)).speed === '2x');
+  // The keyboard is the scene's again.
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'quarkwell');
+  await page.keyboard.press('End');
+  await pausedAt(page, 240);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('the help lists the keys and the mouse as quarkwell --help does, a row each', async (t, pageUrl) => {
+  const run = spawnSync(program, ['--help'], {encoding: 'utf8'});
+  assert.strictEqual(run.status, 0, run.stderr);
+  const keys = run.stdout.slice(run.stdout.indexOf('Keys and mouse'), run.stdout.indexOf('\n--from'));
+  const words = (s) => s.replace(/\s+/g, ' ').trim();
+  const {context, page, errors} = await openPage(pageUrl);
+  const rows = await page.$$eval('#keys-help tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.strictEqual(words(rows.flat().join(' ')), words(keys));
+  assert.deepStrictEqual(rows[0], ['Keys and mouse, in the window "Quarkwell":']);
+  assert.deepStrictEqual(rows[1], ['right press', 'new particle at the pointer, selected']);
+  assert.deepStrictEqual(rows.find((r) => r[0] === 'v g m c w f e a'),
+                         ['v g m c w f e a', 'the arrow keys change: velocity, gravity, mass, charge, ' +
+                          'wall friction, surface friction, elacity, cursor attraction']);
+  assert.deepStrictEqual(rows[rows.length - 1], ['Return', 'take over: the world as it is now is yours, live']);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
