@@ -1067,7 +1067,7 @@ async function box(page, selector) {
   });
 }
 
-pageTest('the scene fits phones, tablets and windows of any width, as large as the draw window where there is room, and a press lands where it is made', async (t, pageUrl) => {
+pageTest('the scene fits phones, tablets and windows of any width, at least as large as the draw window where there is room and as large as fits on a wide screen, and a press lands where it is made', async (t, pageUrl) => {
   const cases = [
     {name: 'a phone', viewport: phone, scene: 370, panel: 'below', help: 'below'},
     {name: 'a phone on its side', viewport: {width: 844, height: 390, hasTouch: true, isMobile: true},
@@ -1077,7 +1077,8 @@ pageTest('the scene fits phones, tablets and windows of any width, as large as t
     {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 580, panel: 'below', help: 'below'},
     {name: 'a small desktop window', viewport: {width: 1140, height: 850}, scene: 800, panel: 'beside', help: 'below'},
     {name: 'a desktop window', viewport: {width: 1200, height: 950}, scene: 800, panel: 'beside', help: 'below'},
-    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 800, panel: 'beside', help: 'beside'},
+    // Grown to the screen's height, less its heading and margins.
+    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 1020, panel: 'beside', help: 'beside'},
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
