@@ -34,6 +34,23 @@ std::string av_text(int code) {
   return text;
 }
 
+// Sends `frame` (null at the end) to `encoder` and hands every packet it
+// gives, in `packet`, to `take`, which says why it could not take one.
+// Empty, or why the frame was not encoded and taken.
+template <typename Take>
+std::string encode_frame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet,
+                         Take take) {
+  int code = avcodec_send_frame(encoder, frame);
+  if (code < 0) return "cannot encode a frame: " + av_text(code);
+  for (;;) {
+    code = avcodec_receive_packet(encoder, packet);
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return {};
+    if (code < 0) return "cannot encode a frame: " + av_text(code);
+    std::string problem = take();
+    if (!problem.empty()) return problem;
+  }
+}
+
 // GL's rows into a frame of `format`: the last row read is the picture's
 // top, so the source is walked from its end with a negative stride.
 class converter {
@@ -373,17 +390,13 @@ class video_file : public frame_output {
 
   // Sends a frame (null at the end) and writes every packet it gives.
   bool encode(const AVFrame* frame) {
-    int code = avcodec_send_frame(encoder_, frame);
-    if (code < 0) return fail("cannot encode a frame: " + av_text(code));
-    for (;;) {
-      code = avcodec_receive_packet(encoder_, packet_);
-      if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-      if (code < 0) return fail("cannot encode a frame: " + av_text(code));
+    const std::string problem = encode_frame(encoder_, frame, packet_, [&]() -> std::string {
       av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
       packet_->stream_index = stream_->index;
-      code = av_interleaved_write_frame(muxer_, packet_);
-      if (code < 0) return fail("cannot write the video: " + av_text(code));
-    }
+      const int code = av_interleaved_write_frame(muxer_, packet_);
+      return code < 0 ? "cannot write the video: " + av_text(code) : "";
+    });
+    return problem.empty() || fail(problem);
   }
 
   void close() {
@@ -453,12 +466,7 @@ class png_frames : public frame_output {
   // Sends a frame (null at the end); each packet is a whole PNG file, and
   // they come in order even when the encoder works on several at once.
   bool encode(const AVFrame* frame) {
-    int code = avcodec_send_frame(encoder_, frame);
-    if (code < 0) return fail("cannot encode a frame: " + av_text(code));
-    for (;;) {
-      code = avcodec_receive_packet(encoder_, packet_);
-      if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-      if (code < 0) return fail("cannot encode a frame: " + av_text(code));
+    const std::string problem = encode_frame(encoder_, frame, packet_, [&]() -> std::string {
       const std::string name = frame_file_name(pattern_, written_ + 1);
       part_file file;
       if (file.open(name))
@@ -468,10 +476,12 @@ class png_frames : public frame_output {
       if (!file.finish()) {
         file.discard();
         remove_part(name);
-        return fail("cannot write a frame: " + file.error());
+        return "cannot write a frame: " + file.error();
       }
       ++written_;
-    }
+      return "";
+    });
+    return problem.empty() || fail(problem);
   }
 
   std::string pattern_;
