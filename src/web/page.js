@@ -216,7 +216,7 @@ var Module = {
     record.disabled = false;
     open.disabled = false;
     scenes.disabled = false;
-    // The other page scripts start (link.js).
+    // The other page scripts start (link.js, touch.js, video.js).
     document.dispatchEvent(new Event('quarkwell-ready'));
     document.body.dataset.ready = 'yes';
   },

@@ -15,11 +15,9 @@
   // memory a long session takes is the video's, not its frames'.
   const queued = 4;
 
-  // Set up after the page's own start (page.js), whose sessionChanged then
-  // brings the button up to date too.
-  const pageReady = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    pageReady();
+  // Set up once the page has started (page.js), whose sessionChanged, taken
+  // in below, then brings the button up to date too.
+  document.addEventListener('quarkwell-ready', function () {
     const scene = document.getElementById('quarkwell');
     const windows = document.querySelector('.windows');
     const button = document.getElementById('save-video');
@@ -139,5 +137,5 @@
       }
     });
     show();
-  };
+  });
 })();
