@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/codes.h"
+#include "log_bytes.h"
 #include "record/log_reader.h"
 #include "record/log_writer.h"
 #include "temp_dir.h"
@@ -19,24 +20,6 @@
 namespace {
 using session_log::kind;
 using session_log::record;
-
-session_log::header standard_header() {
-  session_log::header h;
-  h.program_version = "t";
-  h.delay = 20;
-  h.width = 800;
-  h.height = 800;
-  return h;
-}
-
-// With the version text "t" the header is 25 bytes; records start there.
-constexpr std::size_t first_record = 25;
-
-std::string header_bytes(const session_log::header& h = standard_header()) {
-  std::string out;
-  session_log::encode(h, out);
-  return out;
-}
 
 record make(kind what, int code = 0, int state = 0, int x = 0, int y = 0) {
   record r;
@@ -155,12 +138,7 @@ TEST(session_log, corrupt_headers_and_records_are_refused_at_their_byte) {
   const std::string good = bytes_of({make(kind::tick), end_record(1)});
   const std::string ticks = bytes_of({make(kind::tick)});
   const std::string long_text(256, 'v');
-  struct {
-    const char* name;
-    std::string bytes;
-    std::size_t at;
-    const char* says;
-  } cases[] = {
+  const refused_log cases[] = {
       {"empty file", "", 0, "empty"},
       {"text file", "digest 0123456789abcdef\n", 0, "wrong magic"},
       {"line endings changed", good.substr(0, 6) + good.substr(7), 0, "wrong magic"},
@@ -194,13 +172,7 @@ TEST(session_log, corrupt_headers_and_records_are_refused_at_their_byte) {
       {"two end records", good + good.substr(first_record + 1), first_record + 10,
        "data after the end record"},
   };
-  for (const auto& c : cases) {
-    log_reader log;
-    EXPECT_FALSE(log.parse(c.bytes)) << c.name;
-    const std::string want_at = "byte " + std::to_string(c.at) + ": ";
-    EXPECT_EQ(log.error().substr(0, want_at.size()), want_at) << c.name << ": " << log.error();
-    EXPECT_NE(log.error().find(c.says), std::string::npos) << c.name << ": " << log.error();
-  }
+  expect_refused(cases);
 }
 
 // A recording killed before its end record replays up to its last whole

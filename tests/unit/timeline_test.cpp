@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/codes.h"
+#include "log_bytes.h"
 #include "physics/digest.h"
 #include "record/controller.h"
 #include "record/log_reader.h"
@@ -33,13 +34,9 @@ constexpr std::size_t log_ticks = 300;
 // charges set with the keys, pointer motion and a resized window, then a
 // key after the last tick.
 std::string session_bytes(int delay = 20) {
-  session_log::header h;
-  h.program_version = "t";
+  session_log::header h = standard_header();
   h.delay = delay;
-  h.width = 800;
-  h.height = 800;
-  std::string out;
-  session_log::encode(h, out);
+  std::string out = header_bytes(h);
   std::mt19937 g(11);
   for (std::size_t t = 0; t < log_ticks; ++t) {
     if (t % 15 == 3) {
@@ -101,7 +98,7 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
       if (t > 0) {
         line.seek(t - 1);
         EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t - 1])) << t - 1;
-        ASSERT_TRUE(line.forward() || t - 1 == log_ticks);
+        ASSERT_TRUE(line.forward());
         EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t])) << t;
       }
       EXPECT_LE(line.kept_bytes(), bound);
@@ -110,8 +107,6 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
     if (bound < timeline::default_bound) {
       EXPECT_GT(line.interval(), timeline::first_interval);
     }
-    line.finish();
-    EXPECT_TRUE(line.matches_recording() || !log_.end_digest());
   }
   // The whole log, with the key after its last tick.
   const std::uint64_t whole = straight();

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "log_bytes.h"
 #include "physics/digest.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
@@ -56,16 +57,11 @@ std::uint64_t after_ticks(int ticks) {
   return particles_digest(particles);
 }
 
-std::string header_bytes(unsigned format = session_log::format_version) {
-  session_log::header h;
+// The standard header in format version `format`.
+std::string header_bytes_in(unsigned format) {
+  session_log::header h = standard_header();
   h.format = format;
-  h.program_version = "t";
-  h.delay = 20;
-  h.width = 800;
-  h.height = 800;
-  std::string out;
-  session_log::encode(h, out);
-  return out;
+  return header_bytes(h);
 }
 
 // Bytes of the saved world's record alone.
@@ -125,9 +121,14 @@ TEST_F(world_record, a_world_without_particles_or_selection_round_trips) {
   const std::string bytes = world_bytes(empty);
   saved_world back;
   back.selected = 3;
+  back.particles.resize(4);
   const auto d =
       session_log::decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), back);
   ASSERT_EQ(d.status, session_log::decoded::ok) << d.problem;
+  EXPECT_EQ(back.selected, -1);
+  EXPECT_TRUE(back.particles.empty());
+  // Opened over a world with a selected particle, it leaves neither.
+  spawn_particle(0.5, 0.5);
   open_world(back);
   EXPECT_TRUE(particles.empty());
   EXPECT_EQ(cur_particle, nullptr);
@@ -149,7 +150,7 @@ TEST_F(world_record, a_log_starts_from_its_world_record_and_version_1_from_the_s
   EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(expected));
 
   log_reader version_1;
-  ASSERT_TRUE(version_1.parse(header_bytes(1) + ticks)) << version_1.error();
+  ASSERT_TRUE(version_1.parse(header_bytes_in(1) + ticks)) << version_1.error();
   EXPECT_EQ(version_1.start(), nullptr);
   replay(version_1).run();
   const std::uint64_t replayed = particles_digest(particles);
@@ -157,7 +158,7 @@ TEST_F(world_record, a_log_starts_from_its_world_record_and_version_1_from_the_s
   EXPECT_EQ(digest_hex(replayed), digest_hex(after_ticks(3))) << "from the program's start";
 
   log_reader refused;
-  EXPECT_FALSE(refused.parse(header_bytes(1) + world_bytes(start) + ticks));
+  EXPECT_FALSE(refused.parse(header_bytes_in(1) + world_bytes(start) + ticks));
   EXPECT_EQ(refused.error(), "byte 25: a world record in a format version 1 log");
 }
 
@@ -174,12 +175,7 @@ TEST_F(world_record, a_broken_world_record_is_refused_at_its_byte) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const struct {
-    const char* name;
-    std::string bytes;
-    std::size_t at;
-    const char* says;
-  } cases[] = {
+  const refused_log cases[] = {
       {"more particles than the file holds", patched(1, u32(3)), 26,
        "a world of 3 particles, more than the 160 bytes after it hold"},
       {"a count near 2^32", patched(1, u32(0xffffffffu)), 26, "a world of 4294967295"},
@@ -196,12 +192,6 @@ TEST_F(world_record, a_broken_world_record_is_refused_at_its_byte) {
        "ends inside its world record"},
       {"a world record after a tick", head + "t" + good, 26, "right after the header"},
   };
-  for (const auto& c : cases) {
-    log_reader log;
-    EXPECT_FALSE(log.parse(c.bytes)) << c.name;
-    const std::string want_at = "byte " + std::to_string(c.at) + ": ";
-    EXPECT_EQ(log.error().substr(0, want_at.size()), want_at) << c.name << ": " << log.error();
-    EXPECT_NE(log.error().find(c.says), std::string::npos) << c.name << ": " << log.error();
-  }
+  expect_refused(cases);
 }
 }  // namespace
