@@ -94,10 +94,14 @@ TEST_F(recorded_session, replays_to_the_recorded_digest_headless_and_in_windows)
   const auto discs_now = [&] {
     return scene_reader::find_discs(x_.capture(draw).value_or(xharness::image{})).size();
   };
-  const std::size_t before = discs_now();
+  // The digest comes before the frame of the log's end, whose three discs
+  // the recording showed; a short session makes most of them after its last
+  // tick.
+  ASSERT_TRUE(xharness::wait_until([&] { return discs_now() == 3; }, patience))
+      << "the log's end shows its three particles";
   x_.move_pointer(draw, 700, 100);
   x_.click(xharness::button_right);
-  EXPECT_TRUE(xharness::wait_until([&] { return discs_now() == before + 1; }, patience))
+  EXPECT_TRUE(xharness::wait_until([&] { return discs_now() == 4; }, patience))
       << "a right press after the log makes one particle";
 }
 
