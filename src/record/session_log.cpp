@@ -293,7 +293,8 @@ decode_result decode(const unsigned char* data, std::size_t size, saved_world& w
                                        std::to_string(size - world_fixed) + " bytes after it hold");
   w = saved_world{};
   w.selected = f.i32();
-  if (w.selected < -1 || w.selected >= static_cast<std::int64_t>(count))
+  // The program always has a particle selected while there is one.
+  if (w.selected < (count > 0 ? 0 : -1) || w.selected >= static_cast<std::int64_t>(count))
     return corrupt(world_selected_at, "selected particle " + std::to_string(w.selected) +
                                           " of a world of " + std::to_string(count));
   w.mode = static_cast<int>(f.u8());

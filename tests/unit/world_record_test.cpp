@@ -181,6 +181,7 @@ TEST_F(world_record, a_broken_world_record_is_refused_at_its_byte) {
       {"a count near 2^32", patched(1, u32(0xffffffffu)), 26, "a world of 4294967295"},
       {"selection past the last particle", patched(5, u32(2)), 30, "selected particle 2 of"},
       {"selection below none", patched(5, u32(0xfffffffeu)), 30, "selected particle -2"},
+      {"none selected among particles", patched(5, u32(0xffffffffu)), 30, "selected particle -1"},
       {"mode past the last quantity", patched(9, std::string(1, '\x08')), 34, "mode 8"},
       {"gravity not a number", patched(10, f64(nan)), 35, "gravity x is not finite"},
       {"pointer infinite", patched(10 + 6 * 8, f64(-inf)), 83, "pointer y is not finite"},
