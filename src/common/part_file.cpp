@@ -20,6 +20,8 @@ void part_file::fail(const std::string& what) {
 }
 
 bool part_file::open(const std::string& path) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
   path_ = path;
   error_.clear();
   buffer_.clear();

@@ -15,7 +15,7 @@ class part_file {
 
   static std::string temporary_path(const std::string& path);
 
-  // Creates (or empties) the temporary file. False if `path` cannot be
+  // Creates (or empties) the temporary file, closing one still open. False if `path` cannot be
   // written (a directory among them); error() says why.
   bool open(const std::string& path);
   // Buffers `bytes`; nothing once the file has failed.

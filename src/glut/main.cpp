@@ -63,10 +63,15 @@ void say_on_stderr(const char* line) {
 
 constexpr session_edge glut_edge = {glut_draw_width,  glut_draw_height, glut_arm_timer,
                                     glut_idle_frames, glut_set_title,   say_on_stderr,
-                                    say_on_stderr};
+                                    say_on_stderr,    nullptr};
 
 // The draw window's input callbacks, each a translation into an input event.
-void on_key(unsigned char key, int x, int y) { session_input({input_kind::key, key, 0, x, y}); }
+// Ctrl+Shift+Z, which GLUT gives as Ctrl+Z, is redo as Ctrl+Y is.
+void on_key(unsigned char key, int x, int y) {
+  const bool shifted = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
+  const int code = key == key_ctrl_z && shifted ? key_ctrl_y : key;
+  session_input({input_kind::key, code, 0, x, y});
+}
 void on_special(int key, int x, int y) { session_input({input_kind::special, key, 0, x, y}); }
 void on_button(int button, int state, int x, int y) {
   session_input({input_kind::press, button, state, x, y});
@@ -147,21 +152,22 @@ int main(int argc, char** argv) {
   // The world the windows open on: a log's at the tick asked for, a
   // ready-made one, or (the plain program, and a replay's start) the world
   // as the program starts it.
+  session_program_version(program_version());
   if (!asked.from.empty()) {
     open_log_world(log, at);
+    session_live(record_from::this_world);
   } else if (!asked.scene.empty()) {
     make_chosen_scene(scene);
+    session_live(record_from::this_world);
   } else if (!asked.replay.empty()) {
     session_replay(std::move(log));
   } else {
     start_world();
+    session_live(record_from::program_start);
   }
   if (!asked.record.empty()) {
     std::string problem;
-    const bool opened = !asked.from.empty() || !asked.scene.empty();
-    if (!session_record(asked.record, program_version(),
-                        opened ? record_from::this_world : record_from::program_start, problem))
-      return refuse(problem);
+    if (!session_record(asked.record, problem)) return refuse(problem);
     std::atexit(finish_recording);
   }
 

@@ -1,6 +1,8 @@
-// The course of a session, written once for every edge: the world live, the
-// session recorded, a log replayed (played and paused, a tick forward or
-// back, at a speed, at any tick) and taken over. An edge fills
+// The course of a session, written once for every edge. Every session keeps
+// its own log in memory from its first tick, and the world is always what
+// that log replays to: live input and ticks are written to it and then
+// replayed. So the session is a timeline: a replay of itself to look back
+// in, take over, undo and redo, and save at any time. An edge fills
 // `session_edge` with what only it can do and hands every input event and
 // every timer it was asked for to the functions below; they fill the host
 // seam for the core.
@@ -8,9 +10,16 @@
 // While a replay plays the log owns the world, so the keys steer the replay:
 // space pauses and resumes, Right and Left go a tick forward and back (both
 // pause first), Up and Down double and halve the speed (1/8 to 8 times the
-// recorded pace), Home and End go to the log's start and end, and Return
-// takes the world over. At the end of the log, played on, the world becomes
-// the user's as when it is taken over.
+// recorded pace), Home and End go to the log's start and end, Ctrl+Z and
+// Ctrl+Y to the input before and after, Return takes the world over there
+// and Escape at the log's end. Played on to its end, or with space at its
+// end, the world goes on live, and the timeline stays.
+//
+// Live, the keys the described program ignores move in time: Backspace
+// looks back (the session becomes a paused replay of itself), Ctrl+Z undoes
+// the latest input (a key or a press), Ctrl+Y (or Ctrl+Shift+Z, which the
+// edge gives as Ctrl+Y) redoes what the last undo dropped while nothing was
+// input since, and Ctrl+S, in any course, saves the session.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +29,15 @@
 
 #include "input/event.h"
 #include "record/log_reader.h"
+
+// The keys of time, as the edges give them: the control characters of the
+// keys with Ctrl held, Backspace and Escape.
+constexpr int key_backspace = 8;
+constexpr int key_escape = 27;
+constexpr int key_return = '\r';
+constexpr int key_ctrl_s = 19;
+constexpr int key_ctrl_y = 25;
+constexpr int key_ctrl_z = 26;
 
 struct session_edge {
   // The draw window's own client size, pixels.
@@ -35,37 +53,43 @@ struct session_edge {
   // the session (warnings, logs that could not be written).
   void (*show_digest)(const char* line);
   void (*say)(const char* line);
+  // Keeps a saved session's log, `size` bytes, where the edge keeps files;
+  // null: a file in the user's data folder (see saved_session_path).
+  void (*keep_log)(const char* bytes, std::size_t size);
 };
 
-// How a recording starts: from the world as the program starts it, or from
+// The program's version, for the header of every log the session writes.
+void session_program_version(const std::string& version);
+
+// How a session starts: from the world as the program starts it, or from
 // the world as it is, which its log's world record then holds.
 enum class record_from { program_start, this_world };
 
-// Starts the session live on the world as it is, or, after session_replay,
-// replaying; arms the first tick.
+// A new session, live, on the world as it is (which must be the program's
+// start for program_start); the previous session and its timeline go.
+void session_live(record_from from);
+// A new session that replays `log`, checked, at its recorded pace from its
+// first tick; the draw window's size is the log's while it plays.
+void session_replay(log_reader log);
+// Starts the session with the edge: the first frame and tick. Without
+// session_live or session_replay before, a live session from the program's
+// start.
 void session_begin(const session_edge& edge);
 
-// Records the session to `path` from now on, or, while a replay plays, from
-// the moment it is taken over (then always from this world). False when
-// `path` cannot be written: `problem` holds the line, and nothing changed.
-// The log's header names the program's `version`.
-bool session_record(const std::string& path, const std::string& version, record_from from,
-                    std::string& problem);
+// Also writes the session to the file `path`, as it stands at every moment:
+// from now on while live (with its world record), or from the moment a
+// replay is taken over. False when `path` cannot be written: `problem`
+// holds the line, and nothing changed.
+bool session_record(const std::string& path, std::string& problem);
 bool session_recording();
 // No session took place (the windows never opened): the temporary file goes
 // and the destination stays as it was.
 void session_discard_recording();
-// Ends the recording with the world's digest: the line to show ("digest
-// <hex>", or why the log was not written). False if it was not written.
-// With a replay that was never taken over no session was recorded, and
-// `line` says so instead of giving a digest.
+// Ends the recording with the digest of the world its log ends with: the
+// line to show ("digest <hex>", or why the log was not written). False if
+// it was not written. With a replay that was never taken over no session
+// was recorded, and `line` says so instead of giving a digest.
 bool session_end_recording(std::string& line);
-
-// Replays `log`, checked, at its recorded pace from its first tick; the
-// draw window's size is the log's until the world is the user's again. A
-// recording that runs must have been ended first: its log could not follow
-// the world's jump.
-void session_replay(log_reader log);
 
 // Every input event of the draw window, as the edge translated it.
 void session_input(const input_event& e);
@@ -79,8 +103,12 @@ void session_timer(int value);
 void session_hold();
 void session_release();
 
+// The session's log so far, from its start, with an end record of the
+// world its log ends with: what Ctrl+S saves.
+std::string session_log_bytes();
+
 // The replay's controls, for the keys above and an edge's own buttons; each
-// does nothing when no replay plays.
+// does nothing while live.
 bool session_replaying();
 bool session_paused();
 void session_toggle_pause();
@@ -90,12 +118,17 @@ void session_speed(int change);  // +1 doubles, -1 halves
 // The speed as a power of two, -3 to 3.
 int session_speed_exponent();
 void session_take_over();
+// Live: looks back, undoes, redoes. Whether anything changed.
+void session_look_back();
+bool session_undo();
+bool session_redo();
 // The present tick, the log's ticks in all, and the total energy after each
 // tick played so far.
 std::size_t session_tick();
 std::size_t session_ticks();
 const std::vector<double>& session_energies();
-// "Quarkwell", or while a replay plays "Quarkwell: replay M:SS.ss / M:SS.ss"
-// (the present tick and the log's end, in ticks of the recorded interval)
-// with ", paused" while paused.
+// "Quarkwell" while live, or "Quarkwell: replay M:SS.ss / M:SS.ss" (the
+// present tick and the log's end, in ticks of the recorded interval), with
+// ", paused" while paused and the speed when it is not 1x (", 4x",
+// ", 1/2x"); for a few seconds after a save, what became of it.
 std::string session_title();

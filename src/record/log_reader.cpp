@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -116,4 +117,52 @@ bool log_reader::next(session_log::record& r) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
   at_ += session_log::decode(data + at_, end_ - at_, r).used;
   return true;
+}
+
+std::vector<std::size_t> log_reader::input_positions() const {
+  using session_log::kind;
+  std::vector<std::size_t> out;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+  session_log::record r;
+  for (std::size_t at = begin_; at < end_;) {
+    const std::size_t here = at;
+    at += session_log::decode(data + at, end_ - at, r).used;
+    if (r.what == kind::key || r.what == kind::special ||
+        (r.what == kind::press && r.state == 0))
+      out.push_back(here);
+  }
+  return out;
+}
+
+void log_reader::go_on() {
+  bytes_.resize(end_);
+  end_digest_.reset();
+  warning_.clear();
+}
+
+void log_reader::append(const session_log::record& r) {
+  session_log::encode(r, bytes_);
+  end_ = bytes_.size();
+  if (session_log::is_event(r.what)) ++events_;
+  if (r.what == session_log::kind::tick) ++ticks_;
+}
+
+void log_reader::append(const std::string& records) {
+  const auto* data = reinterpret_cast<const unsigned char*>(records.data());
+  session_log::record r;
+  for (std::size_t at = 0; at < records.size();) {
+    at += session_log::decode(data + at, records.size() - at, r).used;
+    if (session_log::is_event(r.what)) ++events_;
+    if (r.what == session_log::kind::tick) ++ticks_;
+  }
+  bytes_ += records;
+  end_ = bytes_.size();
+}
+
+void log_reader::cut(std::size_t position, std::size_t ticks, std::size_t events) {
+  bytes_.resize(position);
+  end_ = position;
+  at_ = std::min(at_, position);
+  ticks_ = ticks;
+  events_ = events;
 }

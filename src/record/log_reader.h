@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "record/session_log.h"
 
@@ -43,6 +44,23 @@ class log_reader {
   // Where next() reads, to come back to with seek().
   std::size_t position() const { return at_; }
   void seek(std::size_t position) { at_ = position; }
+  // Where the checked records begin (after the header and world record)
+  // and end.
+  std::size_t begin() const { return begin_; }
+  std::size_t end() const { return end_; }
+  // The records that are input a user would take back: a key or a press of
+  // a button (not its release, a motion or a size), by where each begins.
+  std::vector<std::size_t> input_positions() const;
+
+  // A log that goes on: its end record, and a record cut short, go, so
+  // that records can follow its last whole one.
+  void go_on();
+  // Appends one record, or a run of whole records (as bytes() gave them).
+  void append(const session_log::record& r);
+  void append(const std::string& records);
+  // Drops every record from `position`, a record's start, on; the `ticks`
+  // and `events` before it are the log's from then.
+  void cut(std::size_t position, std::size_t ticks, std::size_t events);
 
  private:
   bool fail(std::size_t at, const std::string& what);

@@ -18,6 +18,8 @@ void log_writer::write(const session_log::record& r) {
   file_.write(bytes);
 }
 
+void log_writer::write(const std::string& records) { file_.write(records); }
+
 bool log_writer::finish(std::uint64_t digest) {
   if (!file_.is_open()) return false;
   session_log::record end;

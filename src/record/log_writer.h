@@ -23,8 +23,10 @@ class log_writer {
   // says why.
   bool open(const std::string& path, const session_log::header& h,
             const saved_world* start = nullptr);
-  // Buffers one record; nothing once the log has failed.
+  // Buffers one record, or a run of encoded records; nothing once the log
+  // has failed.
   void write(const session_log::record& r);
+  void write(const std::string& records);
   // Hands the buffered records to the system. After a failure the log stays
   // as far as it got and takes no more records.
   void flush() { file_.flush(); }

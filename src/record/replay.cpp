@@ -29,10 +29,10 @@ replay::replay(log_reader& log) : log_(log) {
   recorded_height = log_.header().height;
 }
 
-bool replay::step() {
+bool replay::step(std::size_t until) {
   using session_log::kind;
   session_log::record r;
-  while (log_.next(r)) {
+  while (log_.position() < until && log_.next(r)) {
     if (session_log::is_event(r.what)) {
       handle(session_log::record_event(r));
       ++events_;

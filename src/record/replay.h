@@ -22,10 +22,10 @@ class replay {
   // Starts the world afresh with the log's timer interval and first size.
   explicit replay(log_reader& log);
 
-  // Applies the records up to and including the next tick. False once the
-  // log has ended: the events after its last tick are then applied and no
-  // tick has run.
-  bool step();
+  // Applies the records up to and including the next tick, none that
+  // begins at or after `until`. False when no tick ran: the log ended (its
+  // events after the last tick are then applied), or `until` came first.
+  bool step(std::size_t until = SIZE_MAX);
   // Every step at once.
   void run();
 
@@ -38,6 +38,7 @@ class replay {
   mark where() const;
   void go(const mark& m);
 
+  std::size_t position() const { return log_.position(); }
   std::size_t events() const { return events_; }
   std::size_t ticks() const { return ticks_; }
   // Whether the world now is the world the recording ended with; false for

@@ -1,33 +1,10 @@
 #include "record/session.h"
 
 #include "common/printable.h"
-#include "physics/digest.h"
-#include "record/recording.h"
-#include "world/host.h"
-#include "world/state.h"
 
-bool begin_recording(log_writer& log, const std::string& path, const std::string& version,
-                     const saved_world* start) {
-  const int w = host.draw_width(), h = host.draw_height();
-  session_log::header header;
-  header.program_version = version;
-  header.delay = delay;
-  header.width = w;
-  header.height = h;
-  if (!log.open(path, header, start)) return false;
-  start_recording(&log, w, h);
-  return true;
-}
-
-bool end_recording(log_writer& log, std::uint64_t& digest) {
-  start_recording(nullptr, 0, 0);
-  digest = particles_digest(particles);
-  return log.finish(digest);
-}
-
-std::string replay_end_warning(std::uint64_t digest, const log_reader& log) {
-  if (!log.end_digest() || *log.end_digest() == digest) return {};
-  return "quarkwell: warning: the recording ended at " + digest_line(*log.end_digest());
+std::string replay_end_warning(std::uint64_t digest, std::optional<std::uint64_t> recorded) {
+  if (!recorded || *recorded == digest) return {};
+  return "quarkwell: warning: the recording ended at " + digest_line(*recorded);
 }
 
 std::string log_problem_line(const std::string& file, const std::string& problem) {

@@ -5,7 +5,8 @@
 
 #include "world/energy.h"
 
-timeline::timeline(log_reader& log, std::size_t bound) : log_(log), player_(log), bound_(bound) {
+timeline::timeline(log_reader& log, std::size_t bound)
+    : log_(log), player_(log), bound_(bound), after_tick_(player_.position()) {
   energies_.push_back(total_energy());
   keep();
 }
@@ -74,30 +75,67 @@ void timeline::open(const kept& k) {
   }
   open_world(w);
   player_.go(k.mark);
+  after_tick_ = k.mark.at;
+}
+
+// A tick has just run: its energy, and the world kept at each interval.
+void timeline::played_tick() {
+  after_tick_ = position();
+  const std::size_t t = tick();
+  if (t == energies_.size()) energies_.push_back(total_energy());
+  if (t % interval_ == 0 && kept_.back().mark.ticks < t) keep();
 }
 
 bool timeline::forward() {
   if (tick() >= ticks()) return false;
   player_.step();
-  const std::size_t t = tick();
-  if (t == energies_.size()) energies_.push_back(total_energy());
-  if (t % interval_ == 0 && kept_.back().mark.ticks < t) keep();
+  played_tick();
   return true;
 }
 
+// A seek opens the nearest kept world at or before its target when the
+// target lies behind the present world, or when that kept world lies ahead
+// of it (ground already played); otherwise it plays on from the present.
 void timeline::seek(std::size_t t) {
   t = std::min(t, ticks());
-  if (t < tick()) {
-    const auto after =
-        std::upper_bound(kept_.begin(), kept_.end(), t,
-                         [](std::size_t v, const kept& k) { return v < k.mark.ticks; });
-    open(*(after - 1));  // the start's world is always kept
-  }
+  const bool back = t < tick() || (t == tick() && position() != after_tick_);
+  const auto after = std::upper_bound(
+      kept_.begin(), kept_.end(), t, [](std::size_t v, const kept& k) { return v < k.mark.ticks; });
+  const kept& nearest = *(after - 1);  // the start's world is always kept
+  if (back || nearest.mark.ticks > tick()) open(nearest);
   while (tick() < t) forward();
 }
 
-void timeline::finish() {
-  seek(ticks());
-  while (player_.step()) {
-  }
+void timeline::seek_to(std::size_t at) {
+  at = std::min(at, end());
+  const auto after = std::upper_bound(
+      kept_.begin(), kept_.end(), at, [](std::size_t v, const kept& k) { return v < k.mark.at; });
+  const kept& nearest = *(after - 1);
+  if (at < position() || nearest.mark.at > position()) open(nearest);
+  while (position() < at)
+    if (player_.step(at)) played_tick();
+}
+
+timeline::tail timeline::cut() {
+  tail t;
+  t.from = position();
+  t.records = log_.bytes().substr(t.from, end() - t.from);
+  const auto first_after =
+      std::find_if(kept_.begin(), kept_.end(), [&](const kept& k) { return k.mark.at > t.from; });
+  t.worlds.assign(std::make_move_iterator(first_after), std::make_move_iterator(kept_.end()));
+  kept_.erase(first_after, kept_.end());
+  t.energies.assign(energies_.begin() + static_cast<std::ptrdiff_t>(tick()) + 1, energies_.end());
+  energies_.resize(tick() + 1);
+  log_.cut(t.from, tick(), events());
+  count_bytes();
+  return t;
+}
+
+void timeline::restore(tail&& t) {
+  log_.append(t.records);
+  for (kept& k : t.worlds)
+    if (k.mark.ticks % interval_ == 0) kept_.push_back(std::move(k));
+  energies_.insert(energies_.end(), t.energies.begin(), t.energies.end());
+  count_bytes();
+  while (kept_bytes_ > bound_ && kept_.size() > 1) thin();
 }

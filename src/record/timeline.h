@@ -1,7 +1,9 @@
-// A replay you can move in: forward a tick at a time, and to any tick of the
-// log, back as well as forward, exactly. Worlds are kept at every interval
-// of ticks as the replay passes them; going back opens the nearest one at
-// or before the tick asked for and replays forward from there. The kept
+// A session you can move in: forward a tick at a time, and to any tick or
+// record of its log, back as well as forward, exactly. Worlds are kept at
+// every interval of ticks as the timeline passes them; a seek opens the
+// nearest one at or before its target, when that saves ticks, and replays
+// forward from there. The log may grow while the timeline runs (a live
+// session writes its input and ticks to it) and may be cut back. The kept
 // worlds stay within a bound: when they would pass it, every other one is
 // dropped and the interval doubles. A kept world holds each particle's
 // position and velocity; the rest of the particles, which change only when
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "record/log_reader.h"
@@ -34,14 +37,32 @@ class timeline {
   std::size_t ticks() const { return log_.ticks(); }
   std::size_t events() const { return player_.events(); }
 
+  // Where the present world is in the log's bytes, and where the log ends.
+  std::size_t position() const { return player_.position(); }
+  std::size_t end() const { return log_.end(); }
+
   // The records up to and including the next tick; false, doing nothing,
   // at the log's last tick.
   bool forward();
   // The world after tick `t` (at most ticks()), with none of the events
   // that follow it.
   void seek(std::size_t t);
-  // The events after the last tick too: the world the log ends with.
-  void finish();
+  // The world just before the record at `position` (a record's start, or
+  // end()): every record before it applied, none from it on.
+  void seek_to(std::size_t position);
+  // Every record of the log applied: the world the log ends with.
+  void to_end() { seek_to(end()); }
+
+  // What follows the present world in the log, cut off by cut() and given
+  // back by restore(): the records, the worlds kept among them and the
+  // energies after their ticks.
+  class tail;
+  // Drops from the log everything after the present world, which goes on
+  // from here as the log's end.
+  tail cut();
+  // Puts back a tail cut off at the present world, which must be the log's
+  // end; the present world stays.
+  void restore(tail&& t);
 
   // Total energy after each tick, from tick 0 to the furthest played.
   const std::vector<double>& energies() const { return energies_; }
@@ -61,6 +82,7 @@ class timeline {
     std::size_t own_bytes() const;
   };
   void keep();
+  void played_tick();
   void thin();
   void open(const kept& k);
   void count_bytes();
@@ -68,8 +90,22 @@ class timeline {
   log_reader& log_;
   replay player_;
   std::size_t bound_;
+  // Where the latest tick applied ends: the present world is that tick's
+  // own when it is there, with none of the events after it.
+  std::size_t after_tick_;
   std::size_t interval_ = first_interval;
   std::vector<kept> kept_;  // by tick, each a multiple of interval_
   std::size_t kept_bytes_ = 0;
   std::vector<double> energies_;
+};
+
+class timeline::tail {
+  friend class timeline;
+  std::size_t from = 0;  // where it was cut off
+  std::string records;
+  std::vector<kept> worlds;
+  std::vector<double> energies;
+
+ public:
+  std::size_t position() const { return from; }
 };

@@ -54,8 +54,8 @@ void page_idle_frames(bool on) {
 void show_digest(const char* line) { qw_show("digest", line); }
 void say(const char* line) { qw_show("message", line); }
 
-constexpr session_edge page_edge = {
-    scene_width, scene_height, page_arm_timer, page_idle_frames, qw_title, show_digest, say};
+constexpr session_edge page_edge = {scene_width, scene_height, page_arm_timer, page_idle_frames,
+                                    qw_title,    show_digest,  say,            nullptr};
 
 // A key may change the replay's speed, which its title does not show.
 void page_input(const input_event& e) {
@@ -95,20 +95,22 @@ EMSCRIPTEN_KEEPALIVE int web_record() {
   }
   show_digest("");
   say("");
-  const bool replaying = session_replaying();
-  if (!replaying) {
+  // A replay is taken over and recorded from there; live, the world starts
+  // again as the program starts it.
+  if (session_replaying()) {
+    session_take_over();
+    session_live(record_from::this_world);
+  } else {
     start_world();
-    want_frame();
+    session_live(record_from::program_start);
   }
+  want_frame();
   std::string problem;
-  if (!session_record(log_path, program_version(),
-                      replaying ? record_from::this_world : record_from::program_start, problem)) {
+  if (!session_record(log_path, problem)) {
     say(problem.c_str());
     return 0;
   }
-  // A replay's recording waits for its take-over (live, this does nothing).
-  session_take_over();
-  return session_recording() ? 1 : 0;
+  return 1;
 }
 
 // An opened or dropped log, `size` bytes, named `name`: checked whole, then
@@ -152,6 +154,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
   session_take_over();
   if (session_recording()) stop_recording();
   make_chosen_scene(choice);
+  session_live(record_from::this_world);
   want_frame();
 }
 
@@ -176,6 +179,7 @@ EMSCRIPTEN_KEEPALIVE void web_take_over() { session_take_over(); }
 
 int main() {
   listen_to_scene(page_input);
+  session_program_version(program_version());
   start_world();
   session_begin(page_edge);
   return 0;

@@ -1,6 +1,6 @@
-// Sessions recorded through the recording callbacks and replayed: random
-// input of every kind, window sizes changing between ticks, and a recording
-// killed part way.
+// Sessions recorded as an edge records them, through the session's course,
+// and replayed: random input of every kind, window sizes changing between
+// ticks, and a recording killed part way.
 #include "record/replay.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,9 @@
 #include "input/codes.h"
 #include "physics/digest.h"
 #include "record/log_writer.h"
-#include "record/recording.h"
+#include "record/controller.h"
 #include "record/session.h"
+#include "fake_edge.h"
 #include "temp_dir.h"
 #include "world/tick.h"
 #include "world_fixture.h"
@@ -23,23 +24,40 @@ namespace {
 // session quick.
 constexpr std::size_t max_particles = 40;
 
-// A tick as the live program runs it while recording: written, then run.
-void recorded_tick() {
-  record_tick();
-  instant(0);
-}
+// A tick as the live program runs it: its timer fires.
+void recorded_tick() { fake_edge::fire(); }
+// An input event as the edge hands it on.
+void take_input(const input_event& e) { session_input(e); }
 
 class session : public world {
  protected:
   void SetUp() override { begin(); }
-  // The world as the program starts it, the window at its first size.
-  void begin() {
+  // The world as the program starts it, the window at its first size, a
+  // live session on it.
+  void begin(int interval = 20, const char* version = "test") {
     world::SetUp();
-    spawn_particle(0, 0);
+    fake_edge::clear();
+    fake_edge::w = fake_host::w;
+    fake_edge::h = fake_host::h;
+    session_program_version(version);
+    start_world();
+    delay = interval;
+    session_live(record_from::program_start);
+    session_begin(fake_session_edge);
   }
   void TearDown() override {
-    start_recording(nullptr, 0, 0);
+    session_discard_recording();
     world::TearDown();
+  }
+  // Records the session from now on to `path_`; ends it with its digest.
+  void record() {
+    std::string problem;
+    ASSERT_TRUE(session_record(path_, problem)) << problem;
+  }
+  std::uint64_t end() {
+    std::string line;
+    EXPECT_TRUE(session_end_recording(line)) << line;
+    return particles_digest(particles);
   }
 
   // The host a replay runs under: the log's sizes, the fake timer.
@@ -82,8 +100,8 @@ class session : public world {
       case 5: take_input({input_kind::motion, 0, 0, x, y}); return true;
       case 6:
         if (pick(4) == 0) {
-          fake_host::w = pick(3) == 0 ? 0 : 300 + pick(900);
-          fake_host::h = 300 + pick(900);
+          fake_edge::w = pick(3) == 0 ? 0 : 300 + pick(900);
+          fake_edge::h = 300 + pick(900);
         }
         return false;
       default: recorded_tick(); return false;
@@ -101,16 +119,15 @@ TEST_F(session, random_sessions_replay_to_the_recorded_digest) {
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     begin();
     std::mt19937 rng(seed);
-    log_writer out;
-    ASSERT_TRUE(out.open(path_, header())) << out.error();
-    start_recording(&out, fake_host::w, fake_host::h);
-    std::size_t events = 0;
+    record();
+    std::size_t events = 0, ticks = 0;
     const int steps = 400 + static_cast<int>(rng() % 800);
-    for (int i = 0; i < steps; ++i) events += random_step(rng) ? 1 : 0;
-    const std::size_t ticks = fake_host::armed.size();
-    const std::uint64_t live = particles_digest(particles);
-    start_recording(nullptr, 0, 0);
-    ASSERT_TRUE(out.finish(live)) << out.error();
+    for (int i = 0; i < steps; ++i) {
+      const std::size_t before = session_ticks();
+      events += random_step(rng) ? 1 : 0;
+      ticks += session_ticks() - before;
+    }
+    const std::uint64_t live = end();
 
     // Another window size and stray state before the replay: it must start
     // from the program's start and take its sizes from the log alone.
@@ -136,16 +153,13 @@ TEST_F(session, random_sessions_replay_to_the_recorded_digest) {
 // The pace is the recorded one: the replay arms the timer with the log's
 // interval, and steps one tick at a time.
 TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
-  delay = 35;
-  log_writer out;
-  ASSERT_TRUE(out.open(path_, header()));
-  start_recording(&out, fake_host::w, fake_host::h);
+  begin(35);
+  record();
   take_input({input_kind::motion, 0, 0, 600, 200});
   recorded_tick();
   recorded_tick();
   take_input({input_kind::press, button_right, state_down, 400, 400});
-  start_recording(nullptr, 0, 0);
-  ASSERT_TRUE(out.finish(particles_digest(particles)));
+  end();
   delay = 20;
 
   log_reader log;
@@ -169,15 +183,12 @@ TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
 // A press maps its pixel with the window's size of that moment, which may
 // have changed since the last tick: the log keeps it.
 TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
-  log_writer out;
-  ASSERT_TRUE(out.open(path_, header()));
-  start_recording(&out, fake_host::w, fake_host::h);
+  record();
   recorded_tick();
-  fake_host::w = 400;
+  fake_edge::w = 400;
   take_input({input_kind::press, button_right, state_down, 200, 400});
   const particle made = *cur_particle;
-  start_recording(nullptr, 0, 0);
-  ASSERT_TRUE(out.finish(particles_digest(particles)));
+  end();
 
   fake_host::w = 800;
   log_reader log;
@@ -192,18 +203,13 @@ TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
 // replays to the world right after the last tick, with a warning.
 TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
   std::mt19937 rng(77);
-  std::uint64_t at_last_tick = 0;
-  {
-    log_writer out;
-    ASSERT_TRUE(out.open(path_, header()));
-    start_recording(&out, fake_host::w, fake_host::h);
-    for (int i = 0; i < 600; ++i) random_step(rng);
-    recorded_tick();
-    at_last_tick = particles_digest(particles);
-    take_input({input_kind::press, button_right, state_down, 100, 100});
-    take_input({input_kind::special, key_up, 0, 0, 0});
-    start_recording(nullptr, 0, 0);
-  }  // no finish: as if the program were killed
+  record();
+  for (int i = 0; i < 600; ++i) random_step(rng);
+  recorded_tick();
+  const std::uint64_t at_last_tick = particles_digest(particles);
+  take_input({input_kind::press, button_right, state_down, 100, 100});
+  take_input({input_kind::special, key_up, 0, 0, 0});
+  // Read as it is now, as if the program were killed.
   log_reader log;
   ASSERT_TRUE(log.read_file(log_writer::temporary_path(path_))) << log.error();
   EXPECT_NE(log.warning().find("without its end record"), std::string::npos) << log.warning();
@@ -219,28 +225,28 @@ TEST_F(session, a_killed_recording_replays_up_to_its_last_tick) {
 // with the world's digest. A replay of it that ends elsewhere (here, the
 // world changed after the end) gets the warning with the recorded digest.
 TEST_F(session, a_begun_and_ended_session_replays_and_warns_only_on_another_digest) {
-  delay = 35;
-  log_writer out;
-  ASSERT_TRUE(begin_recording(out, path_, "v9", nullptr)) << out.error();
+  begin(35, "v9");
+  record();
   take_input({input_kind::press, button_right, state_down, 200, 600});
   recorded_tick();
-  std::uint64_t digest = 0;
-  ASSERT_TRUE(end_recording(out, digest)) << out.error();
-  EXPECT_EQ(digest, particles_digest(particles));
+  std::string line;
+  ASSERT_TRUE(session_end_recording(line)) << line;
+  const std::uint64_t digest = particles_digest(particles);
+  EXPECT_EQ(line, digest_line(digest));
   take_input({input_kind::key, 'd', 0, 0, 0});  // after the end: not logged
 
   log_reader log;
   ASSERT_TRUE(log.read_file(path_)) << log.error();
   EXPECT_EQ(log.header().program_version, "v9");
   EXPECT_EQ(log.header().delay, 35);
-  EXPECT_EQ(log.header().width, width);
-  EXPECT_EQ(log.header().height, height);
+  EXPECT_EQ(log.header().width, fake_edge::w);
+  EXPECT_EQ(log.header().height, fake_edge::h);
   EXPECT_EQ(log.events(), 1u);
   replay player(log);
   player.run();
-  EXPECT_EQ(replay_end_warning(player.digest(), log), "");
+  EXPECT_EQ(replay_end_warning(player.digest(), log.end_digest()), "");
   spawn_particle(0.5, 0.5);
-  EXPECT_EQ(replay_end_warning(player.digest(), log),
+  EXPECT_EQ(replay_end_warning(player.digest(), log.end_digest()),
             "quarkwell: warning: the recording ended at " + digest_line(digest));
 }
 }  // namespace
@@ -260,12 +266,17 @@ TEST_F(session, headless_prints_digest_and_counts_and_fails_on_another_digest) {
     begin();
     log_writer out;
     ASSERT_TRUE(out.open(path_, header()));
-    start_recording(&out, fake_host::w, fake_host::h);
-    take_input({input_kind::press, button_right, state_down, 200, 600});
-    take_input({input_kind::press, button_right, state_up, 200, 600});
-    recorded_tick();
-    take_input({input_kind::key, 'r', 0, 0, 0});
-    start_recording(nullptr, 0, 0);
+    for (const session_log::record& r :
+         {session_log::record{session_log::kind::press, button_right, state_down, 200, 600, 0},
+          session_log::record{session_log::kind::press, button_right, state_up, 200, 600, 0},
+          session_log::record{session_log::kind::tick},
+          session_log::record{session_log::kind::key, 'r', 0, 0, 0, 0}}) {
+      out.write(r);
+      if (r.what == session_log::kind::tick)
+        recorded_tick();
+      else
+        take_input(session_log::record_event(r));
+    }
     const std::uint64_t live = particles_digest(particles);
     ASSERT_TRUE(out.finish(same ? live : live + 1));
 

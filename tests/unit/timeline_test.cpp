@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/codes.h"
+#include "fake_edge.h"
 #include "log_bytes.h"
 #include "physics/digest.h"
 #include "record/controller.h"
@@ -111,7 +112,7 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
   // The whole log, with the key after its last tick.
   const std::uint64_t whole = straight();
   timeline line(log_);
-  line.finish();
+  line.to_end();
   EXPECT_EQ(digest_hex(line.digest()), digest_hex(whole));
   EXPECT_NE(line.digest(), want[log_ticks]) << "the key after the last tick counts at the end";
 }
@@ -130,34 +131,13 @@ TEST_F(moving, a_logs_world_opens_at_any_tick_with_the_logs_sizes) {
 
 // ---- the session's course, with a stand-in edge
 
-struct fake_edge {
-  static inline std::vector<std::pair<int, int>> timers;  // (ms, value)
-  static inline std::vector<std::string> titles, digests, said;
-  static int width() { return 640; }
-  static int height() { return 480; }
-  static void arm(int ms, int value) { timers.emplace_back(ms, value); }
-  static void idle(bool) {}
-  static void title(const char* t) { titles.emplace_back(t); }
-  static void digest(const char* line) { digests.emplace_back(line); }
-  static void say(const char* line) { said.emplace_back(line); }
-  // Fires every timer armed so far, once, in order, as a loop would.
-  static void fire() {
-    const auto due = timers;
-    timers.clear();
-    for (const auto& [ms, value] : due) session_timer(value);
-  }
-};
-constexpr session_edge edge = {fake_edge::width, fake_edge::height, fake_edge::arm, fake_edge::idle,
-                               fake_edge::title, fake_edge::digest, fake_edge::say};
+constexpr const session_edge& edge = fake_session_edge;
 
 class course : public moving {
  protected:
   void SetUp() override {
     moving::SetUp();
-    fake_edge::timers.clear();
-    fake_edge::titles.clear();
-    fake_edge::digests.clear();
-    fake_edge::said.clear();
+    fake_edge::clear();
   }
   void TearDown() override {
     session_take_over();
@@ -229,7 +209,7 @@ TEST_F(course, a_replay_taken_over_records_from_that_world) {
   session_replay(log_);
   session_begin(edge);
   std::string problem;
-  ASSERT_TRUE(session_record(path, "t", record_from::program_start, problem)) << problem;
+  ASSERT_TRUE(session_record(path, problem)) << problem;
   EXPECT_FALSE(session_recording()) << "recording waits for the take-over";
   session_seek(120);
   key('\r');
