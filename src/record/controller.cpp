@@ -317,6 +317,7 @@ void replay_key(const input_event& e) {
 // A new session over `kept`, from its start.
 void new_course() {
   redo.clear();
+  note.clear();
   course.emplace(kept);
   paused = false;
   speed = 0;

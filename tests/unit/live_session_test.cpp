@@ -1,0 +1,340 @@
+// Time in a live session, driven as an edge drives it: looking back, going
+// on, taking over, undo and redo, the input before and after in a replay,
+// and saving. Whatever was done, the world is the one the session's own log
+// replays to, cut at that moment, and the recording's file replays to the
+// digest printed at its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_edge.h"
+#include "input/codes.h"
+#include "physics/digest.h"
+#include "record/controller.h"
+#include "record/log_reader.h"
+#include "record/replay.h"
+#include "record/timeline.h"
+#include "temp_dir.h"
+#include "world/spawn.h"
+#include "world/state.h"
+#include "world_fixture.h"
+
+namespace {
+std::string now() { return digest_hex(particles_digest(particles)); }
+
+// The digest the log `bytes` replays to after tick `at`, with none of the
+// events after it, or to its end; the world is put back after.
+std::string replayed(const std::string& bytes, std::optional<std::size_t> at = std::nullopt) {
+  const saved_world was = save_world();
+  const host_api host_was = host;
+  log_reader log;
+  EXPECT_TRUE(log.parse(bytes)) << log.error();
+  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  replay player(log);
+  while ((!at || player.ticks() < *at) && player.step()) {
+  }
+  const std::string d = digest_hex(player.digest());
+  host = host_was;
+  open_world(was);
+  return d;
+}
+
+class live : public world {
+ protected:
+  void SetUp() override {
+    world::SetUp();
+    fake_edge::clear();
+    session_program_version("test");
+    start_world();
+    session_live(record_from::program_start);
+    session_begin(fake_session_edge);
+  }
+  void TearDown() override {
+    session_discard_recording();
+    world::TearDown();
+  }
+  static void key(int k) { session_input({input_kind::key, k, 0, 1, 1}); }
+  static void special(int k) { session_input({input_kind::special, k, 0, 1, 1}); }
+  static void press(int button, int x, int y) {
+    session_input({input_kind::press, button, state_down, x, y});
+    session_input({input_kind::press, button, state_up, x, y});
+  }
+  static void ticks(int n) {
+    for (int i = 0; i < n; ++i) fake_edge::fire();
+  }
+  // A few seconds of building: particles made, charged, moved by the
+  // pointer, one deleted.
+  static void build() {
+    for (int i = 0; i < 4; ++i) {
+      press(button_right, 150 + 120 * i, 300 + 40 * i);
+      key('c');
+      special(i % 2 ? key_up : key_down);
+      session_input({input_kind::motion, 0, 0, 400, 100 + 50 * i});
+      ticks(45);
+    }
+    key('d');
+    ticks(30);
+  }
+  // The world is what the session's log replays to.
+  static void expect_the_log_s_world(const char* what) {
+    EXPECT_EQ(now(), replayed(session_log_bytes())) << what;
+  }
+};
+
+TEST_F(live, every_move_in_time_gives_the_world_of_the_log_cut_there) {
+  build();
+  const std::size_t end = session_ticks();
+  const std::string at_end = now();
+  expect_the_log_s_world("live");
+
+  // Backspace: a paused replay of itself at its latest tick; Escape: live
+  // there again, nothing dropped.
+  key(key_backspace);
+  EXPECT_TRUE(session_paused());
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:04.20 / 0:04.20, paused");
+  special(key_home);
+  EXPECT_EQ(now(), replayed(session_log_bytes(), 0));
+  key(key_escape);
+  EXPECT_FALSE(session_replaying());
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell");
+  EXPECT_EQ(session_ticks(), end);
+  EXPECT_EQ(now(), at_end);
+
+  // Looked back, moved, and space at the end goes on live.
+  key(key_backspace);
+  special(key_left);
+  special(key_left);
+  EXPECT_EQ(now(), replayed(session_log_bytes(), end - 2));
+  special(key_end);
+  key(' ');
+  EXPECT_FALSE(session_replaying()) << "space at the latest tick goes on live";
+  ticks(5);
+  expect_the_log_s_world("gone on live");
+
+  // Return anywhere takes over: what followed is dropped.
+  const std::string log_before = session_log_bytes();
+  key(key_backspace);
+  session_seek(100);
+  key(key_return);
+  EXPECT_FALSE(session_replaying());
+  EXPECT_EQ(session_ticks(), 100u);
+  EXPECT_EQ(now(), replayed(log_before, 100));
+  ticks(3);
+  expect_the_log_s_world("taken over");
+
+  // Undo walks back input by input, redo gives it back; the world is the
+  // log's at each step.
+  press(button_right, 700, 700);
+  key('m');
+  special(key_up);
+  ticks(10);
+  const std::size_t made = particles.size();
+  const std::string built = now();
+  const std::string built_log = session_log_bytes();
+  ASSERT_TRUE(session_undo());  // the Up
+  ASSERT_TRUE(session_undo());  // the m
+  expect_the_log_s_world("undone twice");
+  key(key_ctrl_z);  // the right press
+  EXPECT_EQ(particles.size(), made - 1);
+  expect_the_log_s_world("undone three times");
+  ticks(4);
+  key(key_ctrl_y);
+  key(key_ctrl_y);
+  session_redo();
+  EXPECT_EQ(now(), built) << "redone: the world as before the undos";
+  EXPECT_EQ(session_log_bytes(), built_log);
+  EXPECT_FALSE(session_redo()) << "nothing left to redo";
+
+  // An input after an undo ends what can be redone.
+  ASSERT_TRUE(session_undo());
+  key('r');
+  EXPECT_FALSE(session_redo());
+  expect_the_log_s_world("undone, then input");
+}
+
+TEST_F(live, in_a_replay_ctrl_z_and_ctrl_y_go_to_the_input_before_and_after) {
+  ticks(10);
+  key('c');  // the first input, after tick 10
+  ticks(10);
+  press(button_right, 100, 100);  // after tick 20
+  ticks(10);
+  const std::string whole = session_log_bytes();
+  key(key_backspace);
+  key(key_ctrl_z);
+  EXPECT_EQ(session_tick(), 20u) << "just before the press";
+  EXPECT_EQ(now(), replayed(whole, 20));
+  key(key_ctrl_z);
+  EXPECT_EQ(session_tick(), 10u);
+  key(key_ctrl_z);
+  EXPECT_EQ(session_tick(), 10u) << "nothing before the first input";
+  key(key_ctrl_y);
+  EXPECT_EQ(session_tick(), 20u);
+  EXPECT_TRUE(session_paused());
+  // The speed shows when it is not 1x, and Up once plays two ticks a timer.
+  special(key_home);
+  key(' ');
+  special(key_up);
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.00 / 0:00.60, 2x");
+  fake_edge::fire();
+  EXPECT_EQ(session_tick(), 2u);
+  special(key_down);
+  special(key_down);
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.04 / 0:00.60, 1/2x");
+}
+
+// Playing into the end goes live and keeps the timeline: Backspace looks
+// back over all of it, the replayed log and what followed live.
+TEST_F(live, a_replay_s_end_goes_live_with_its_timeline) {
+  build();
+  log_reader opened;
+  ASSERT_TRUE(opened.parse(session_log_bytes()));
+  const std::size_t logged = opened.ticks();
+  start_world();
+  session_replay(opened);
+  session_begin(fake_session_edge);
+  for (int i = 0; i < 3; ++i) special(key_up);
+  for (int i = 0; i < 100 && session_replaying(); ++i) fake_edge::fire();
+  ASSERT_FALSE(session_replaying());
+  EXPECT_EQ(fake_edge::digests.size(), 1u) << "an opened log shows its digest at its end";
+  ticks(20);
+  key(key_backspace);
+  EXPECT_EQ(session_ticks(), logged + 20);
+  special(key_home);
+  special(key_end);
+  key(' ');
+  EXPECT_FALSE(session_replaying());
+  EXPECT_EQ(fake_edge::digests.size(), 1u) << "the digest only once";
+  expect_the_log_s_world("the replay, then live");
+}
+
+// The recording's file always holds the session as it stands: cut back by
+// a take-over and an undo, given back by a redo, it replays to the digest
+// printed at its end.
+TEST_F(live, the_recording_follows_take_overs_undos_and_redos) {
+  temp_dir dir;
+  const std::string path = dir.file("s.qwl");
+  std::string problem;
+  ASSERT_TRUE(session_record(path, problem)) << problem;
+  build();
+  key(key_backspace);
+  session_seek(60);
+  key(key_return);
+  for (int i = 0; i < 3; ++i) {
+    press(button_right, 200 + 100 * i, 200);
+    ticks(7);
+  }
+  session_undo();
+  ticks(5);
+  session_undo();
+  session_redo();
+  ticks(5);
+  log_reader part;
+  ASSERT_TRUE(part.read_file(path + ".part")) << part.error();
+  EXPECT_EQ(part.bytes() + std::string(1, 'e'), session_log_bytes().substr(0, part.bytes().size() + 1))
+      << "the file is the session's log so far";
+  std::string line;
+  ASSERT_TRUE(session_end_recording(line)) << line;
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  log_reader written;
+  ASSERT_TRUE(written.read_file(path)) << written.error();
+  EXPECT_EQ(written.ticks(), 60u + 7u + 7u + 5u + 5u) << "the third press undone, the second redone";
+  EXPECT_EQ(line, "digest " + replayed(written.bytes()));
+  EXPECT_EQ(line, "digest " + now());
+}
+
+// A replay that was never taken over records nothing: its file is neither
+// made nor left half made, and the end says so.
+TEST_F(live, a_replay_not_taken_over_records_nothing) {
+  ticks(5);
+  log_reader opened;
+  ASSERT_TRUE(opened.parse(session_log_bytes()));
+  session_replay(opened);
+  session_begin(fake_session_edge);
+  temp_dir dir;
+  const std::string path = dir.file("b.qwl");
+  std::string problem;
+  ASSERT_TRUE(session_record(path, problem)) << problem;
+  ticks(2);
+  std::string line;
+  ASSERT_TRUE(session_end_recording(line));
+  EXPECT_EQ(line, "quarkwell: no session recorded: the replay was not taken over");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// Ctrl+S keeps the session in the data folder, by date and time, with the
+// digest of its world; a folder that cannot be made gives one line and the
+// session goes on.
+TEST_F(live, ctrl_s_saves_the_session_or_says_why_not) {
+  temp_dir dir;
+  const char* was = std::getenv("XDG_DATA_HOME");
+  const std::string saved_env = was != nullptr ? was : "";
+  setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  build();
+  key(key_backspace);
+  session_seek(30);  // the session saved is all of it, wherever one looks
+  key(key_ctrl_s);
+  ASSERT_EQ(fake_edge::said.size(), 1u);
+  const std::string said = fake_edge::said[0];
+  const std::string prefix = "quarkwell: saved the session to " + dir.file("data/quarkwell/");
+  ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+  const std::string name = said.substr(prefix.size());
+  EXPECT_EQ(name.size(), std::string("2026-12-16_21-40-05.qwl").size()) << name;
+  EXPECT_NE(fake_edge::titles.back().find(", saved " + name), std::string::npos)
+      << fake_edge::titles.back();
+  log_reader log;
+  ASSERT_TRUE(log.read_file(said.substr(said.find('/')))) << log.error();
+  key(key_escape);
+  ASSERT_TRUE(log.end_digest());
+  EXPECT_EQ(digest_hex(*log.end_digest()), now());
+  EXPECT_EQ(replayed(log.bytes()), now());
+  // The note goes with its timer.
+  const auto note = std::find_if(fake_edge::timers.begin(), fake_edge::timers.end(),
+                                 [](const auto& t) { return t.second < 0; });
+  ASSERT_NE(note, fake_edge::timers.end());
+  session_timer(note->second);
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell");
+
+  // A file where the folder should be.
+  setenv("XDG_DATA_HOME", dir.file("data/quarkwell/" + name).c_str(), 1);
+  key(key_ctrl_s);
+  ASSERT_EQ(fake_edge::said.size(), 2u);
+  EXPECT_EQ(fake_edge::said[1].rfind("quarkwell: the session was not saved: ", 0), 0u)
+      << fake_edge::said[1];
+  EXPECT_EQ(fake_edge::titles.back().rfind("Quarkwell: not saved: ", 0), 0u);
+  const std::size_t before = session_ticks();
+  ticks(3);
+  EXPECT_EQ(session_ticks(), before + 3) << "the session goes on";
+  if (was != nullptr)
+    setenv("XDG_DATA_HOME", saved_env.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
+// A seek forward over ground already played opens the kept world nearest
+// before it instead of replaying every tick from the present one.
+TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
+  ticks(300);
+  log_reader log;
+  ASSERT_TRUE(log.parse(session_log_bytes()));
+  fake_host::armed.clear();
+  host = host_api{replayed_width, replayed_height, fake_host::arm, no_frames};
+  timeline line(log);
+  line.seek(300);
+  const std::size_t first = fake_host::armed.size();
+  EXPECT_EQ(first, 300u) << "the first time every tick is played";
+  line.seek(0);
+  fake_host::armed.clear();
+  line.seek(290);
+  EXPECT_EQ(fake_host::armed.size(), 290u % timeline::first_interval)
+      << "from the world kept at tick 288";
+  line.seek_to(log.end());
+  EXPECT_EQ(fake_host::armed.size(), 290u % timeline::first_interval + 10);
+}
+}  // namespace
