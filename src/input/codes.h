@@ -8,6 +8,10 @@ constexpr int key_right = 102;
 constexpr int key_down = 103;
 constexpr int key_home = 106;
 constexpr int key_end = 107;
+// freeglut 3 gives Shift, Ctrl and Alt, left and right, as special keys of
+// their own before the key they modify.
+constexpr int key_first_modifier = 112;  // left Shift
+constexpr int key_last_modifier = 117;   // right Alt
 
 constexpr int button_left = 0;
 constexpr int button_middle = 1;

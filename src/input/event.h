@@ -22,3 +22,7 @@ struct input_event {
 
 // Calls the handler of the event's kind with its arguments.
 void handle(const input_event& e);
+
+// Whether the event is input a user would take back: a key, or a button
+// pressed; not a modifier key alone, a button's release or a motion.
+bool takes_back(const input_event& e);

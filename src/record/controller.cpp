@@ -147,11 +147,6 @@ void live_tick() {
   course->forward();
 }
 
-bool takes_back(const input_event& e) {
-  return e.kind == input_kind::key || e.kind == input_kind::special ||
-         (e.kind == input_kind::press && e.state == state_down);
-}
-
 // Written to the log, then handled by replaying it.
 void live_input(const input_event& e) {
   if (e.kind == input_kind::press) note_size();
@@ -170,6 +165,7 @@ void go_live() {
   }
   live = true;
   paused = false;
+  speed = 0;
   opened = false;
   if (!record_path.empty() && !recording) start_file_here();
   show_title();

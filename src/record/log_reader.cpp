@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -120,15 +120,13 @@ bool log_reader::next(session_log::record& r) {
 }
 
 std::vector<std::size_t> log_reader::input_positions() const {
-  using session_log::kind;
   std::vector<std::size_t> out;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
   session_log::record r;
   for (std::size_t at = begin_; at < end_;) {
     const std::size_t here = at;
     at += session_log::decode(data + at, end_ - at, r).used;
-    if (r.what == kind::key || r.what == kind::special ||
-        (r.what == kind::press && r.state == 0))
+    if (session_log::is_event(r.what) && takes_back(session_log::record_event(r)))
       out.push_back(here);
   }
   return out;

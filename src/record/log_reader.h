@@ -48,8 +48,8 @@ class log_reader {
   // and end.
   std::size_t begin() const { return begin_; }
   std::size_t end() const { return end_; }
-  // The records that are input a user would take back: a key or a press of
-  // a button (not its release, a motion or a size), by where each begins.
+  // Where each record of input a user would take back begins (see
+  // takes_back).
   std::vector<std::size_t> input_positions() const;
 
   // A log that goes on: its end record, and a record cut short, go, so

@@ -108,8 +108,8 @@ void timeline::seek(std::size_t t) {
 
 void timeline::seek_to(std::size_t at) {
   at = std::min(at, end());
-  const auto after = std::upper_bound(
-      kept_.begin(), kept_.end(), at, [](std::size_t v, const kept& k) { return v < k.mark.at; });
+  const auto after = std::upper_bound(kept_.begin(), kept_.end(), at,
+                                      [](std::size_t v, const kept& k) { return v < k.mark.at; });
   const kept& nearest = *(after - 1);
   if (at < position() || nearest.mark.at > position()) open(nearest);
   while (position() < at)

@@ -54,8 +54,9 @@ void page_idle_frames(bool on) {
 void show_digest(const char* line) { qw_show("digest", line); }
 void say(const char* line) { qw_show("message", line); }
 
-constexpr session_edge page_edge = {scene_width, scene_height, page_arm_timer, page_idle_frames,
-                                    qw_title,    show_digest,  say,            nullptr};
+constexpr session_edge page_edge = {
+    scene_width, scene_height, page_arm_timer, page_idle_frames, qw_title,
+    show_digest, say,          nullptr};
 
 // A key may change the replay's speed, which its title does not show.
 void page_input(const input_event& e) {

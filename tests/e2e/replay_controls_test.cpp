@@ -33,19 +33,20 @@ TEST_F(replay_keys, move_a_replay_and_its_end_is_the_recorded_digest) {
   press(XK_Right, 3);
   press(XK_Left);
   EXPECT_TRUE(title_becomes(replay_title + "0:00.04 / 0:04.80, paused"));
-  press(XK_space);
   press(XK_Up, 2);
   press(XK_Down);
-  press(XK_End);
-  EXPECT_TRUE(title_becomes(replay_title + "0:04.80 / 0:04.80"));
-  press(XK_space);
-  EXPECT_TRUE(ends_paused());
-  press(XK_Left, 2);
-  EXPECT_TRUE(title_becomes(replay_title + "0:04.76 / 0:04.80, paused"));
+  EXPECT_TRUE(title_becomes(replay_title + "0:00.04 / 0:04.80, paused, 2x"));
   EXPECT_EQ(digest_in(text_of(stderr_path_)), "") << "no digest before the end";
   press(XK_space);
-  ASSERT_TRUE(title_becomes("Quarkwell")) << "the end of the log makes the world live";
+  press(XK_End);
+  ASSERT_TRUE(title_becomes("Quarkwell")) << "played into its end, the world is live";
   EXPECT_EQ(digest_in(text_of(stderr_path_)), recorded_digest) << text_of(stderr_path_);
+  // The timeline stays: the log and what followed live.
+  press(XK_BackSpace);
+  ASSERT_TRUE(ends_paused());
+  EXPECT_EQ(x_.title(draw_).rfind(replay_title, 0), 0u) << x_.title(draw_);
+  press(XK_Escape);
+  EXPECT_TRUE(title_becomes("Quarkwell"));
 }
 
 class taken_over : public replay_keys {

@@ -236,14 +236,16 @@ TEST_F(live, the_recording_follows_take_overs_undos_and_redos) {
   ticks(5);
   log_reader part;
   ASSERT_TRUE(part.read_file(path + ".part")) << part.error();
-  EXPECT_EQ(part.bytes() + std::string(1, 'e'), session_log_bytes().substr(0, part.bytes().size() + 1))
+  EXPECT_EQ(part.bytes() + std::string(1, 'e'),
+            session_log_bytes().substr(0, part.bytes().size() + 1))
       << "the file is the session's log so far";
   std::string line;
   ASSERT_TRUE(session_end_recording(line)) << line;
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   log_reader written;
   ASSERT_TRUE(written.read_file(path)) << written.error();
-  EXPECT_EQ(written.ticks(), 60u + 7u + 7u + 5u + 5u) << "the third press undone, the second redone";
+  EXPECT_EQ(written.ticks(), 60u + 7u + 7u + 5u + 5u)
+      << "the third press undone, the second redone";
   EXPECT_EQ(line, "digest " + replayed(written.bytes()));
   EXPECT_EQ(line, "digest " + now());
 }

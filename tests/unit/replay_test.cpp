@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
+#include "fake_edge.h"
 #include "input/codes.h"
 #include "physics/digest.h"
-#include "record/log_writer.h"
 #include "record/controller.h"
+#include "record/log_writer.h"
 #include "record/session.h"
-#include "fake_edge.h"
 #include "temp_dir.h"
 #include "world/tick.h"
 #include "world_fixture.h"

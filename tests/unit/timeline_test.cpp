@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "input/codes.h"
 #include "fake_edge.h"
+#include "input/codes.h"
 #include "log_bytes.h"
 #include "physics/digest.h"
 #include "record/controller.h"
