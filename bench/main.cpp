@@ -21,6 +21,11 @@
 //                              memory of the kept worlds, the worst tick back,
 //                              and reading a world record of 4000 particles.
 //                              --quick ends with a short one.
+//   quarkwell-bench --live [--quick]
+//                              an hour of a live session of 1000 charged
+//                              particles that keeps itself, an input every
+//                              3 s: "live PARTICLES MINUTES LOG_KB KEPT_MB
+//                              UNDO_MS SEEK_MS", the worst undo and seek.
 //   quarkwell-bench --export [PROGRAM]
 //                              the program's --export of a minute (3000
 //                              ticks) of 1000 charged particles to mp4,
@@ -47,6 +52,7 @@
 
 #include "export_speed.h"
 #include "frames.h"
+#include "live.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
 #include "seek.h"
@@ -190,6 +196,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "--seek") == 0) {
     seek_table(false);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--live") == 0) {
+    live_table(argc > 2 && std::strcmp(argv[2], "--quick") == 0);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--export") == 0) {

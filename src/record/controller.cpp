@@ -569,6 +569,8 @@ const std::vector<double>& session_energies() {
   return course ? course->energies() : none;
 }
 
+std::size_t session_kept_bytes() { return course ? course->kept_bytes() : 0; }
+
 std::string session_title() {
   std::string title = "Quarkwell";
   if (session_replaying()) {

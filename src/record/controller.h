@@ -127,6 +127,8 @@ bool session_redo();
 std::size_t session_tick();
 std::size_t session_ticks();
 const std::vector<double>& session_energies();
+// Memory the timeline's kept worlds take, bytes.
+std::size_t session_kept_bytes();
 // "Quarkwell" while live, or "Quarkwell: replay M:SS.ss / M:SS.ss" (the
 // present tick and the log's end, in ticks of the recorded interval), with
 // ", paused" while paused and the speed when it is not 1x (", 4x",
