@@ -81,8 +81,18 @@ constexpr const char* keys_text =
     "  space            pause and resume\n"
     "  Right, Left      one tick forward, one tick back (pausing first)\n"
     "  Up, Down         twice and half the speed, 1/8 to 8 times the recorded pace\n"
-    "  Home, End        the start and the end of the log\n"
-    "  Return           take over: the world as it is now is yours, live\n";
+    "  Home, End        the start and the end of the log (space there goes on live)\n"
+    "  Ctrl+Z, Ctrl+Y   the input before, the input after\n"
+    "  Return           take over: the world as it is now is yours, live\n"
+    "  Escape           the end of the log, live, nothing dropped\n"
+    "\n"
+    "Time, in a live session:\n"
+    "  Backspace        look back: the session becomes a paused replay of itself\n"
+    "  Ctrl+Z           undo: back to just before the latest key or press, live\n"
+    "  Ctrl+Y           redo what the last undo dropped, while nothing was input\n"
+    "                   since (Ctrl+Shift+Z too)\n"
+    "  Ctrl+S           save the session so far, to the --record file or else to\n"
+    "                   ~/.local/share/quarkwell/ (or $XDG_DATA_HOME/quarkwell/)\n";
 // What --help says after the keys.
 constexpr const char* notes_text =
     "\n"
