@@ -7,6 +7,7 @@
 
 #include "physics/digest.h"
 #include "record/log_reader.h"
+#include "record/replay.h"
 #include "record/session_log.h"
 #include "record/timeline.h"
 #include "world/host.h"
@@ -40,7 +41,7 @@ std::string gas_session(int count, std::size_t ticks) {
 void seek_table(bool quick) {
   const int count = quick ? 200 : 1000;
   const std::size_t ticks = quick ? 2000 : 30000;
-  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  const replayed_host sizes(no_frames);
   log_reader log;
   if (!log.parse(gas_session(count, ticks))) {
     std::fprintf(stderr, "quarkwell-bench: %s\n", log.error().c_str());

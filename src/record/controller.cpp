@@ -408,10 +408,10 @@ bool session_end_recording(std::string& out) {
   recording = false;
   record_path.clear();
   // The session is over: finding its end draws nothing.
-  const host_api was = host;
-  host.idle_frames = no_frames;
-  const std::uint64_t digest = end_digest();
-  host = was;
+  const std::uint64_t digest = [] {
+    const replayed_host quiet(no_frames);
+    return end_digest();
+  }();
   if (!file.finish(digest)) {
     out = not_written_line(file);
     return false;

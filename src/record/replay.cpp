@@ -20,6 +20,11 @@ int recorded_height = 0;
 int replayed_width() { return recorded_width; }
 int replayed_height() { return recorded_height; }
 
+replayed_host::replayed_host(void (*frames)(bool)) : was_(host) {
+  host = host_api{replayed_width, replayed_height, no_timer,
+                  frames != nullptr ? frames : was_.idle_frames};
+}
+
 replay::replay(log_reader& log) : log_(log) {
   log_.rewind();
   start_world();
@@ -74,18 +79,14 @@ bool replay::matches_recording() const {
 replay_aside::replay_aside(log_reader log)
     : world_(save_world()),
       delay_(delay),
-      host_(host),
       width_(recorded_width),
       height_(recorded_height),
       log_(std::move(log)),
-      player_(log_) {
-  host = host_api{replayed_width, replayed_height, no_timer, host_.idle_frames};
-}
+      player_(log_) {}
 
 replay_aside::~replay_aside() {
   open_world(world_);
   delay = delay_;
-  host = host_;
   recorded_width = width_;
   recorded_height = height_;
 }
@@ -97,19 +98,17 @@ bool replay_aside::forward() {
 }
 
 void open_log_world(log_reader& log, std::optional<std::size_t> at) {
-  const host_api was = host;
-  host = host_api{replayed_width, replayed_height, no_timer, was.idle_frames};
+  const replayed_host sizes;
   replay player(log);
   while ((!at || player.ticks() < *at) && player.step()) {
   }
-  host = was;
 }
 
 std::string digest_line(std::uint64_t digest) { return "digest " + digest_hex(digest); }
 
 int replay_headless(log_reader& log, std::FILE* out, std::FILE* err, std::optional<std::size_t> at,
                     part_file* trace) {
-  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  const replayed_host sizes(no_frames);
   const bool tracing = trace != nullptr && trace->is_open();
   replay player(log);
   if (tracing) trace->write(trace_header());

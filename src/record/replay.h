@@ -56,6 +56,20 @@ class replay {
 int replayed_width();
 int replayed_height();
 
+// While it lives, the host answers the replayed sizes and runs no timer;
+// frames are asked of `frames`, or of the host as it was. The host is put
+// back when it goes.
+class replayed_host {
+ public:
+  explicit replayed_host(void (*frames)(bool) = nullptr);
+  ~replayed_host() { host = was_; }
+  replayed_host(const replayed_host&) = delete;
+  replayed_host& operator=(const replayed_host&) = delete;
+
+ private:
+  host_api was_;
+};
+
 // A log replayed tick by tick beside the session, which is held meanwhile
 // (see session_hold): a video of it made a frame at a time. What a replay
 // changes (the world, the timer interval, the replayed size and the host) is
@@ -81,7 +95,7 @@ class replay_aside {
  private:
   saved_world world_;
   int delay_;
-  host_api host_;
+  replayed_host host_;
   int width_, height_;
   log_reader log_;
   replay player_;

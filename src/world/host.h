@@ -1,5 +1,7 @@
-// The one seam between the core and the window system. The GLUT edge fills
-// it at start-up; tests put in their own functions and see what was asked.
+// The one seam between the core and the window system. The session's
+// course fills it (record/controller.h), a replay aside or a headless one
+// for as long as it runs (replayed_host); tests put in their own functions
+// and see what was asked.
 #pragma once
 
 struct host_api {

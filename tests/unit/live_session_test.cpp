@@ -32,15 +32,16 @@ std::string now() { return digest_hex(particles_digest(particles)); }
 // events after it, or to its end; the world is put back after.
 std::string replayed(const std::string& bytes, std::optional<std::size_t> at = std::nullopt) {
   const saved_world was = save_world();
-  const host_api host_was = host;
   log_reader log;
   EXPECT_TRUE(log.parse(bytes)) << log.error();
-  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
-  replay player(log);
-  while ((!at || player.ticks() < *at) && player.step()) {
+  std::string d;
+  {
+    const replayed_host sizes(no_frames);
+    replay player(log);
+    while ((!at || player.ticks() < *at) && player.step()) {
+    }
+    d = digest_hex(player.digest());
   }
-  const std::string d = digest_hex(player.digest());
-  host = host_was;
   open_world(was);
   return d;
 }

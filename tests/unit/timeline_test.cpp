@@ -68,12 +68,10 @@ class moving : public world {
   // every tick if none given, the whole log with what follows its last.
   // Replaces the world.
   std::uint64_t straight(std::size_t t = log_ticks + 1) {
-    const host_api was = host;
-    host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+    const replayed_host sizes(no_frames);
     replay player(log_);
     while (player.ticks() < t && player.step()) {
     }
-    host = was;
     return player.digest();
   }
 
