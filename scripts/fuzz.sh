@@ -5,7 +5,8 @@
 #   log      the session log's reader
 #   options  the command line
 #   link     a link's fragment, inflated under the page's limit, and its log
-# Each starts from its seed corpus, tests/fuzz/NAME_corpus. New inputs go
+# Each starts from its seed corpus, tests/fuzz/NAME_corpus, with the words
+# of tests/fuzz/NAME.dict if there is one. New inputs go
 # to build-fuzz/NAME-new, findings to build-fuzz/findings. Exits non-zero on
 # a finding.
 #   scripts/fuzz.sh [seconds] [targets...]
@@ -39,12 +40,15 @@ fuzz() {
   # A link carries a deflated log in base64url: room for one of some size.
   local max_len=1024
   [ "$name" = link ] && max_len=4096
+  # Words the target's inputs are made of, where it has them.
+  local words=()
+  [ -f "tests/fuzz/$name.dict" ] && words=(-dict="tests/fuzz/$name.dict")
   mkdir -p "$new"
   # One job only: the machine's cores are shared. A single input that runs
   # for more than 10 s counts as a finding too.
   if ! UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
     "$build/tests/fuzz/quarkwell_${name}_fuzz" -max_total_time="$time" -max_len="$max_len" \
-    -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
+    -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/$name-" "${words[@]}" \
     "$new" "tests/fuzz/${name}_corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzzing $name found a fault; the input is in $build/findings, the whole log in $log" >&2
