@@ -8,8 +8,8 @@
 # start-up, input, session recording and export end-to-end tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the unit tests under
 # ThreadSanitizer (the pair loop's threads); then a short fuzzing run
-# of the input events and of the session log's reader. Exits non-zero if any
-# fails.
+# of every fuzz target (input events, the session log's reader, the command
+# line, link fragments). Exits non-zero if any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -56,5 +56,5 @@ cmake -S . -B build-tsan -DQUARKWELL_TSAN=ON -DQUARKWELL_APP=OFF -DCMAKE_COMPILE
 cmake --build build-tsan -j "$jobs" --target quarkwell_unit_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L unit
 
-echo "== fuzzing the input events and the session log's reader for 60 seconds"
+echo "== fuzzing the input events, the session log's reader, the command line and link fragments for 60 seconds"
 scripts/fuzz.sh 60

@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "common/printable.h"
@@ -15,48 +17,120 @@ struct option_row {
   const char* name;
   bool cli_options::*flag;
   std::string cli_options::*value;
-  const char* value_name;  // what the value is, in the help and the errors
+  const char* value_name;  // what the value is, in the help
+  const char* missing;     // what it lacks when no value follows it
   const char* help;
 };
 constexpr option_row option_table[] = {
-    {"--help", &cli_options::help, nullptr, nullptr, "print this help and exit"},
-    {"--version", &cli_options::version, nullptr, nullptr, "print the version and exit"},
-    {"--record", nullptr, &cli_options::record, "FILE",
+    {"--help", &cli_options::help, nullptr, nullptr, nullptr, "print this help and exit"},
+    {"--version", &cli_options::version, nullptr, nullptr, nullptr, "print the version and exit"},
+    {"--record", nullptr, &cli_options::record, "FILE", "a file name",
      "write the session's log to FILE; the digest of the\n"
      "end goes to standard error when a window is closed;\n"
      "with --replay, from the moment the replay is taken\n"
      "over (Return)"},
-    {"--replay", nullptr, &cli_options::replay, "FILE",
+    {"--replay", nullptr, &cli_options::replay, "FILE", "a file name",
      "play the session in FILE at its recorded pace, then\n"
      "go on live; the keys steer it meanwhile (below)"},
-    {"--headless", &cli_options::headless, nullptr, nullptr,
+    {"--headless", &cli_options::headless, nullptr, nullptr, nullptr,
      "with --replay: no windows, as fast as it goes; print\n"
      "the digest of the end"},
-    {"--from", nullptr, &cli_options::from, "FILE",
+    {"--from", nullptr, &cli_options::from, "FILE", "a file name",
      "open live on the world of the log FILE after its\n"
      "last tick, or the tick --at names"},
-    {"--at", nullptr, &cli_options::at, "TICK",
+    {"--at", nullptr, &cli_options::at, "TICK", "a tick",
      "with --from, or --replay and --headless: the world\n"
      "after tick TICK of the log (0 is its start)"},
-    {"--scene", nullptr, &cli_options::scene, "NAME",
+    {"--scene", nullptr, &cli_options::scene, "NAME", "a name",
      "open live on a ready-made world, such as gas or\n"
      "gas:4000; '--scene list' lists them"},
-    {"--trace", nullptr, &cli_options::trace, "FILE",
+    {"--trace", nullptr, &cli_options::trace, "FILE", "a file name",
      "with --replay and --headless: a CSV line a tick in\n"
      "FILE (tick, time, particles, energy, selected one)"},
-    {"--export", nullptr, &cli_options::export_file, "FILE",
+    {"--export", nullptr, &cli_options::export_file, "FILE", "a file name",
      "with --replay, and no windows: the replay as a video\n"
      "in FILE, a frame a tick at the log's size and pace;\n"
      "FILE ends in .mp4 (H.264), .webm (VP9) or .gif, or\n"
      "is a pattern like frames/%05d.png for a PNG a frame"},
-    {"--link", nullptr, &cli_options::link, "LOG",
+    {"--link", nullptr, &cli_options::link, "LOG", "a log",
      "print a link that replays the log LOG in the page,\n"
      "and exit; only --base goes with it"},
-    {"--base", nullptr, &cli_options::base, "URL",
+    {"--base", nullptr, &cli_options::base, "URL", "a url",
      "with --link: the page's address, which the link\n"
      "starts with; http://127.0.0.1:8000/ (scripts/web.sh)\n"
      "if not given"},
 };
+
+// The options given, a bit each by its place in the table.
+using option_set = std::uint32_t;
+static_assert(std::size(option_table) <= 32, "an option_set holds a bit an option");
+
+constexpr bool same_text(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+// The option called `name` (past the table's end if none is: the check
+// after the rules stops the build).
+constexpr std::size_t option(const char* name) {
+  std::size_t i = 0;
+  while (i < std::size(option_table) && !same_text(option_table[i].name, name)) ++i;
+  return i;
+}
+constexpr option_set bit(const char* name) { return option_set{1} << option(name); }
+
+bool url_text(const std::string& text);
+bool tick_number(const std::string& text);
+bool export_name(const std::string& name) { return export_format_of(name) != export_format::none; }
+
+// What an option, when given, asks of the others.
+enum class rule_kind {
+  only_with,  // no option but those in `others`; the first other one given is named
+  needs,      // one of `others` too; `text` names what it needs
+  excludes,   // not the one option in `others`
+  value,      // a value that passes `valid`; else `text`, the value and `text_after`
+};
+struct option_rule {
+  std::size_t option;
+  rule_kind kind;
+  option_set others;
+  const char* text = nullptr;
+  bool (*valid)(const std::string&) = nullptr;
+  const char* text_after = nullptr;
+};
+// Checked once every argument is read, in this order: the first rule
+// broken is the error.
+constexpr option_rule option_rules[] = {
+    {option("--link"), rule_kind::only_with, bit("--base")},
+    {option("--base"), rule_kind::needs, bit("--link"), "'--link LOG'"},
+    {option("--base"), rule_kind::value, 0,
+     "'--base' needs an address such as http://host/page.html, of only what a URL may hold "
+     "(no spaces, quotes or '#'), not '",
+     url_text, "'"},
+    {option("--export"), rule_kind::needs, bit("--replay"), "'--replay FILE'"},
+    {option("--export"), rule_kind::value, 0, "cannot export to '", export_name,
+     "': the name must end in .mp4, .webm or .gif, or be a pattern of PNG frames such as "
+     "frames/%05d.png"},
+    {option("--export"), rule_kind::excludes, bit("--record")},
+    {option("--export"), rule_kind::excludes, bit("--at")},
+    {option("--export"), rule_kind::excludes, bit("--trace")},
+    {option("--from"), rule_kind::excludes, bit("--replay")},
+    {option("--scene"), rule_kind::excludes, bit("--replay")},
+    {option("--scene"), rule_kind::excludes, bit("--from")},
+    {option("--headless"), rule_kind::needs, bit("--replay"), "'--replay FILE'"},
+    {option("--record"), rule_kind::excludes, bit("--headless")},
+    {option("--trace"), rule_kind::needs, bit("--headless"), "'--replay FILE --headless'"},
+    {option("--at"), rule_kind::needs, bit("--from") | bit("--headless"),
+     "'--from FILE' or '--replay FILE --headless'"},
+    {option("--at"), rule_kind::value, 0, "'--at' needs a tick, a whole number 0 or more, not '",
+     tick_number, "'"},
+};
+constexpr bool rules_name_only_options() {
+  constexpr option_set all = (option_set{1} << std::size(option_table)) - 1;
+  for (const option_rule& r : option_rules)
+    if (r.option >= std::size(option_table) || (r.others & ~all) != 0) return false;
+  return true;
+}
+static_assert(rules_name_only_options(), "a rule names an option the table does not hold");
 
 // Where the texts start, in the options and in the keys below.
 constexpr std::size_t help_column = 19;
@@ -175,6 +249,42 @@ bool write_all(const std::string& text, std::FILE* out) {
   return std::fflush(out) == 0 && !std::ferror(out);
 }
 
+// The first option given, in the order of the arguments, that is neither
+// `allowed` nor `self`; null if none.
+const char* first_other(const std::size_t* given, std::size_t count, option_set allowed,
+                        std::size_t self) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (given[i] != self && (allowed & (option_set{1} << given[i])) == 0)
+      return option_table[given[i]].name;
+  return nullptr;
+}
+
+// The message of the rule `r` broken by what was asked, or empty.
+std::string broken(const option_rule& r, const cli_options& asked, option_set given,
+                   const std::size_t* order, std::size_t count) {
+  const std::string name = option_table[r.option].name;
+  const auto together = [&](const std::string& other) {
+    return "'" + name + "' and '" + other + "' cannot be used together";
+  };
+  switch (r.kind) {
+    case rule_kind::only_with: {
+      const char* other = first_other(order, count, r.others, r.option);
+      return other != nullptr ? together(other) : std::string();
+    }
+    case rule_kind::needs:
+      return (given & r.others) == 0 ? "'" + name + "' needs " + r.text : std::string();
+    case rule_kind::excludes:
+      for (std::size_t i = 0; i < std::size(option_table); ++i)
+        if ((r.others & given & (option_set{1} << i)) != 0) return together(option_table[i].name);
+      return std::string();
+    case rule_kind::value: {
+      const std::string& value = asked.*(option_table[r.option].value);
+      return r.valid(value) ? std::string() : r.text + printable(value) + r.text_after;
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 cli_options parse_options(int argc, const char* const* argv) {
@@ -185,82 +295,46 @@ cli_options parse_options(int argc, const char* const* argv) {
     asked.replay = argv[1];
     return asked;
   }
-  // The first option given that --link does not go with.
-  std::string beside_link;
+  option_set given = 0;
+  std::size_t order[std::size(option_table)];  // the options given, in turn
+  std::size_t count = 0;
   for (int i = 1; i < argc; ++i) {
-    const option_row* found = nullptr;
-    for (const option_row& row : option_table)
-      if (std::strcmp(argv[i], row.name) == 0) found = &row;
+    std::size_t found = std::size(option_table);
+    for (std::size_t o = 0; o < std::size(option_table); ++o)
+      if (std::strcmp(argv[i], option_table[o].name) == 0) found = o;
     const std::string shown = printable(argv[i]);
-    if (found == nullptr) {
+    if (found == std::size(option_table)) {
       asked.error =
           problem((argv[i][0] == '-' ? "unknown option '" : "unexpected argument '") + shown + "'");
       return asked;
     }
-    const bool given_before = found->flag ? asked.*(found->flag) : !(asked.*(found->value)).empty();
-    if (given_before) {
+    if ((given & (option_set{1} << found)) != 0) {
       asked.error = problem("option '" + shown + "' given twice");
       return asked;
     }
-    if (beside_link.empty() && found->value != &cli_options::link &&
-        found->value != &cli_options::base)
-      beside_link = found->name;
-    if (found->flag) {
-      asked.*(found->flag) = true;
+    given |= option_set{1} << found;
+    order[count++] = found;
+    const option_row& row = option_table[found];
+    if (row.flag) {
+      asked.*(row.flag) = true;
       continue;
     }
-    const bool is_file = std::strcmp(found->value_name, "FILE") == 0;
     if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-      asked.error =
-          problem("option '" + shown + "' needs " +
-                  (is_file ? std::string("a file name") : "a " + lower(found->value_name)));
+      asked.error = problem("option '" + shown + "' needs " + row.missing);
       return asked;
     }
-    asked.*(found->value) = argv[++i];
+    asked.*(row.value) = argv[++i];
   }
-  const bool replay = !asked.replay.empty(), from = !asked.from.empty();
-  const bool scene = !asked.scene.empty(), headless = asked.headless;
-  const bool video = !asked.export_file.empty();
-  if (video) asked.export_to = export_format_of(asked.export_file);
-  if (!asked.link.empty() && !beside_link.empty())
-    asked.error = problem("'--link' and '" + beside_link + "' cannot be used together");
-  else if (!asked.base.empty() && asked.link.empty())
-    asked.error = problem("'--base' needs '--link LOG'");
-  else if (!asked.base.empty() && !url_text(asked.base))
-    asked.error = problem(
-        "'--base' needs an address such as http://host/page.html, of only what a URL may hold "
-        "(no spaces, quotes or '#'), not '" +
-        printable(asked.base) + "'");
-  else if (video && !replay)
-    asked.error = problem("'--export' needs '--replay FILE'");
-  else if (video && asked.export_to == export_format::none)
-    asked.error = problem("cannot export to '" + printable(asked.export_file) +
-                          "': the name must end in .mp4, .webm or .gif, or be a "
-                          "pattern of PNG frames such as frames/%05d.png");
-  else if (video && (!asked.record.empty() || !asked.at.empty() || !asked.trace.empty()))
-    asked.error = problem(std::string("'--export' and '") +
-                          (!asked.record.empty() ? "--record"
-                           : !asked.at.empty()   ? "--at"
-                                                 : "--trace") +
-                          "' cannot be used together");
-  else if (replay && from)
-    asked.error = problem("'--from' and '--replay' cannot be used together");
-  else if (scene && (replay || from))
-    asked.error = problem(std::string("'--scene' and '") + (replay ? "--replay" : "--from") +
-                          "' cannot be used together");
-  else if (headless && !replay)
-    asked.error = problem("'--headless' needs '--replay FILE'");
-  else if (headless && !asked.record.empty())
-    asked.error = problem("'--record' and '--headless' cannot be used together");
-  else if (!asked.trace.empty() && !headless)
-    asked.error = problem("'--trace' needs '--replay FILE --headless'");
-  else if (!asked.at.empty() && !from && !headless)
-    asked.error = problem("'--at' needs '--from FILE' or '--replay FILE --headless'");
-  else if (!asked.at.empty() && !tick_number(asked.at))
-    asked.error =
-        problem("'--at' needs a tick, a whole number 0 or more, not '" + printable(asked.at) + "'");
-  else if (!asked.at.empty())
-    asked.at_tick = std::stoull(asked.at);
+  if (!asked.export_file.empty()) asked.export_to = export_format_of(asked.export_file);
+  for (const option_rule& r : option_rules) {
+    if ((given & (option_set{1} << r.option)) == 0) continue;
+    const std::string error = broken(r, asked, given, order, count);
+    if (!error.empty()) {
+      asked.error = problem(error);
+      return asked;
+    }
+  }
+  if (!asked.at.empty()) asked.at_tick = std::stoull(asked.at);
   return asked;
 }
 

@@ -74,6 +74,7 @@ TEST(link, base64url_refuses_what_its_encoder_never_writes_at_the_first_such_cha
       {"%5A", 0},                    // an escape
       {"Z", 0},                      // a lone character holds no byte
       {"Zm9vY", 4},                  // (after a whole group)
+      {"Zm9vA", 4},                  // (even one with no bits set)
       {"Zh", 1},                     // "f" with bits set past its end
       {"Zm9", 2},                    // "fo" with bits set past its end
       {"____", 99},                  // (no fault)
@@ -143,6 +144,8 @@ TEST(link, a_fragment_is_read_back_to_its_deflated_bytes_or_refused_in_one_line)
       {"log=aAQID-_", link_read::refused,
        "character 10 after the '#': the base64url text cannot end there (cut short?)"},
       {"log=aAQID-", link_read::refused,
+       "character 9 after the '#': the base64url text cannot end there (cut short?)"},
+      {"log=aZm9vA", link_read::refused,
        "character 9 after the '#': the base64url text cannot end there (cut short?)"},
   };
   for (const auto& c : cases) {

@@ -251,26 +251,6 @@ TEST_F(live, the_recording_follows_take_overs_undos_and_redos) {
   EXPECT_EQ(line, "digest " + now());
 }
 
-// A replay that was never taken over records nothing: its file is neither
-// made nor left half made, and the end says so.
-TEST_F(live, a_replay_not_taken_over_records_nothing) {
-  ticks(5);
-  log_reader opened;
-  ASSERT_TRUE(opened.parse(session_log_bytes()));
-  session_replay(opened);
-  session_begin(fake_session_edge);
-  temp_dir dir;
-  const std::string path = dir.file("b.qwl");
-  std::string problem;
-  ASSERT_TRUE(session_record(path, problem)) << problem;
-  ticks(2);
-  std::string line;
-  ASSERT_TRUE(session_end_recording(line));
-  EXPECT_EQ(line, "quarkwell: no session recorded: the replay was not taken over");
-  EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
-}
-
 // Ctrl+S keeps the session in the data folder, by date and time, with the
 // digest of its world; a folder that cannot be made gives one line and the
 // session goes on.

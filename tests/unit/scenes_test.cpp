@@ -65,6 +65,12 @@ TEST(parse_scene, reads_a_name_and_a_count_and_refuses_anything_else) {
        {},
        0,
        "scene count 99999999999999999999999 is not between 1 and 100000"},
+      // 2^64 + 5: refused, not wrapped to 5.
+      {"pile:18446744073709551621",
+       false,
+       {},
+       0,
+       "scene count 18446744073709551621 is not between 1 and 100000"},
       {"orbit:2", false, {}, 0, "scene 'orbit' takes no count"},
       {"box:", false, {}, 0, "scene 'box' takes no count"},
   };

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/part_file.h"
 #include "fake_edge.h"
 #include "input/codes.h"
 #include "log_bytes.h"
@@ -229,6 +232,47 @@ TEST_F(course, a_replay_taken_over_records_from_that_world) {
   EXPECT_EQ(digest_hex(at_start.digest()), digest_hex(at_120));
   at_start.run();
   EXPECT_TRUE(at_start.matches_recording());
+}
+
+// Up doubles the pace and Down halves it, from the recorded pace at each
+// replay's start: the ticks a timer takes and the interval it is armed at.
+TEST_F(course, up_and_down_step_the_pace_by_powers_of_two) {
+  const struct {
+    int presses;  // of Up, or of Down if negative
+    int exponent;
+    std::size_t ticks_a_timer;
+    int ms;
+  } cases[] = {
+      {0, 0, 1, 20},   {1, 1, 2, 20},   {2, 2, 4, 20},    {3, 3, 8, 20},    {4, 3, 8, 20},
+      {-1, -1, 1, 40}, {-2, -2, 1, 80}, {-3, -3, 1, 160}, {-4, -3, 1, 160},
+  };
+  for (const auto& c : cases) {
+    session_replay(log_);
+    session_begin(edge);
+    for (int i = 0; i < std::abs(c.presses); ++i) special(c.presses > 0 ? key_up : key_down);
+    EXPECT_EQ(session_speed_exponent(), c.exponent) << c.presses;
+    fake_edge::fire();
+    EXPECT_EQ(session_tick(), c.ticks_a_timer) << c.presses;
+    ASSERT_FALSE(fake_edge::timers.empty());
+    EXPECT_EQ(fake_edge::timers.back().first, c.ms) << c.presses;
+  }
+}
+
+// With --record, a replay closed before it was taken over leaves no log and
+// no temporary file, and says that nothing was recorded.
+TEST_F(course, a_replay_never_taken_over_leaves_no_log_and_says_so) {
+  temp_dir dir;
+  const std::string path = dir.file("new.qwl");
+  session_replay(log_);
+  session_begin(edge);
+  std::string problem;
+  ASSERT_TRUE(session_record(path, problem)) << problem;
+  for (int i = 0; i < 5; ++i) fake_edge::fire();
+  std::string line;
+  EXPECT_TRUE(session_end_recording(line));
+  EXPECT_EQ(line, "quarkwell: no session recorded: the replay was not taken over");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(part_file::temporary_path(path)));
 }
 
 // A video's replay beside the held session: the log's worlds tick by tick,

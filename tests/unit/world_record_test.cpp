@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "log_bytes.h"
 #include "physics/digest.h"
@@ -160,6 +162,119 @@ TEST_F(world_record, a_log_starts_from_its_world_record_and_version_1_from_the_s
   log_reader refused;
   EXPECT_FALSE(refused.parse(header_bytes_in(1) + world_bytes(start) + ticks));
   EXPECT_EQ(refused.error(), "byte 25: a world record in a format version 1 log");
+}
+
+// The bytes of a world record, field by field, little-endian: every number
+// a power of two or a small multiple of one, so each can be read off by eye
+// (an f64 2^k ends in the bytes of 0x3ff + k shifted up by four bits).
+struct field_bytes {
+  const char* field;
+  const char* hex;
+};
+constexpr field_bytes fixed_world_record[] = {
+    {"kind W", "57"},
+    {"2 particles", "02000000"},
+    {"the second one selected", "01000000"},
+    {"mode 5", "05"},
+    {"gravity x 2^-12", "000000000000303f"},
+    {"gravity y -2^-11", "00000000000040bf"},
+    {"surface friction 2^-9", "000000000000603f"},
+    {"wall friction 0.125", "000000000000c03f"},
+    {"cursor attraction 2^-10", "000000000000503f"},
+    {"pointer x 100", "0000000000005940"},
+    {"pointer y 300", "0000000000c07240"},
+    // The first particle: x, y, velocity, mass, charge, elacity, colour.
+    {"x 0.5", "000000000000e03f"},
+    {"y -0.5", "000000000000e0bf"},
+    {"x velocity 2^-6", "000000000000903f"},
+    {"y velocity -2^-7", "00000000000080bf"},
+    {"mass 0.0625", "000000000000b03f"},
+    {"charge -2^-7", "00000000000080bf"},
+    {"elacity 0.75", "000000000000e83f"},
+    {"red 1", "000000000000f03f"},
+    {"green 0", "0000000000000000"},
+    {"blue 0.5", "000000000000e03f"},
+    // The second.
+    {"x -0.75", "000000000000e8bf"},
+    {"y 0.375", "000000000000d83f"},
+    {"x velocity 0", "0000000000000000"},
+    {"y velocity -0", "0000000000000080"},
+    {"mass 2^-6", "000000000000903f"},
+    {"charge 2^-8", "000000000000703f"},
+    {"elacity 1", "000000000000f03f"},
+    {"red 0", "0000000000000000"},
+    {"green 1", "000000000000f03f"},
+    {"blue 0.25", "000000000000d03f"},
+};
+
+// The world those bytes hold.
+saved_world fixed_world() {
+  saved_world w;
+  w.particles = {particle{0.5, -0.5, 0x1p-6, -0x1p-7, 0.0625, -0x1p-7, 0.75, {1, 0, 0.5}},
+                 particle{-0.75, 0.375, 0, -0.0, 0x1p-6, 0x1p-8, 1, {0, 1, 0.25}}};
+  w.selected = 1;
+  w.mode = 5;
+  w.acc_x = 0x1p-12;
+  w.acc_y = -0x1p-11;
+  w.drag = 0x1p-9;
+  w.wall_friction = 0.125;
+  w.cursor_vel = 0x1p-10;
+  w.cursor_x = 100;
+  w.cursor_y = 300;
+  return w;
+}
+
+std::string hex_of(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += digits[static_cast<unsigned char>(c) >> 4];
+    hex += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+std::string bytes_of_hex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// Stored logs depend on the order of the fields, which a round trip through
+// the same code cannot see: the bytes are fixed here, field by field.
+TEST_F(world_record, a_fixed_world_encodes_to_the_bytes_the_format_fixes) {
+  const std::string bytes = world_bytes(fixed_world());
+  std::size_t at = 0;
+  for (const field_bytes& f : fixed_world_record) {
+    const std::size_t n = std::string(f.hex).size() / 2;
+    EXPECT_EQ(hex_of(bytes.substr(at, n)), f.hex) << f.field << ", byte " << at;
+    at += n;
+  }
+  EXPECT_EQ(bytes.size(), at);
+}
+
+// The same bytes, stored in a log with a pointer motion and ticks, replay
+// from that world to the digest stored here.
+TEST_F(world_record, a_stored_log_from_the_fixed_world_replays_to_its_stored_digest) {
+  std::string log = header_bytes();
+  for (const field_bytes& f : fixed_world_record) log += bytes_of_hex(f.hex);
+  for (int t = 0; t < 120; ++t) {
+    if (t == 40) session_log::encode(session_log::record{kind::motion, 0, 0, 600, 200, 0}, log);
+    session_log::encode(session_log::record{kind::tick}, log);
+  }
+  log_reader stored;
+  ASSERT_TRUE(stored.parse(log)) << stored.error();
+  ASSERT_NE(stored.start(), nullptr);
+  replay player(stored);
+  const std::vector<particle> start = fixed_world().particles;
+  EXPECT_EQ(digest_hex(player.digest()),
+            digest_hex(particles_digest(std::list<particle>(start.begin(), start.end()))));
+  EXPECT_EQ(cur_particle, &particles.back());
+  EXPECT_EQ(cur_cursor_y, 300);
+  player.run();
+  EXPECT_EQ(player.ticks(), 120u);
+  EXPECT_EQ(digest_hex(player.digest()), "8adf98fcaffa294c");
 }
 
 // Each fault at the byte of its field; the header is 25 bytes, so the world
