@@ -52,10 +52,12 @@ then the cost of a frame, then seeking in a replay; best of several runs.
                         time, peak memory and size. PROGRAM: the quarkwell to
                         run, this build's if not given. No display.
   --tick SCENE COUNT [UNIT]
-                        one line, "SCENE COUNT UNIT MS": the program's tick
-                        alone with the vector unit UNIT (widest, avx512, avx2,
-                        simd128 or plain; widest if not given); exits 1 if
-                        this processor or build lacks it
+                        one line, "SCENE COUNT UNIT MS THREADS": the
+                        program's tick alone with the vector unit UNIT
+                        (widest, avx512, avx2, simd128 or plain; widest if not
+                        given) on the program's count of threads, and the
+                        count the pair loop ran on; exits 1 if
+                        this processor or build lacks the unit
   --help                this help
 
 Exit status: 0, 1 as above, 2 for a command line it cannot follow.
@@ -137,8 +139,9 @@ std::optional<vector_unit> unit_named(const char* name) {
 // Ticks per run at each count: a run of some tenths of a second.
 int ticks_per_run(int count) { return count <= 1000 ? 50 : count <= 4000 ? 10 : 4; }
 
-// --tick SCENE COUNT [UNIT]: for comparing builds and units side by side.
-int one_tick_line(const char* scene, const char* count_text, const char* unit) {
+// --tick SCENE COUNT [UNIT] on `threads` threads: for comparing builds and
+// units side by side.
+int one_tick_line(const char* scene, const char* count_text, const char* unit, int threads) {
   const scene_info* chosen_scene = scene_named(scene);
   const int count = std::atoi(count_text);
   if (chosen_scene == nullptr || !chosen_scene->takes_count || count < 2) {
@@ -154,8 +157,9 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit) {
   }
   make_scene(chosen_scene->kind, count);
   const std::list<particle> start = particles;
-  std::printf("%s %d %s %.3f\n", scene, count, unit,
-              best_ms_per_tick(tick, start, ticks_per_run(count), 5));
+  const double ms = best_ms_per_tick(tick, start, ticks_per_run(count), 5);
+  // Smaller worlds run on one thread whatever the count.
+  std::printf("%s %d %s %.3f %d\n", scene, count, unit, ms, count >= pair_pool_from ? threads : 1);
   use_vector_unit(vector_unit::widest);
   return 0;
 }
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (name == "--export") return export_table(argc > 2 ? argv[2] : QUARKWELL_PROGRAM) ? 0 : 1;
-  if (name == "--tick") return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest");
+  if (name == "--tick") return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest", threads);
   const bool quick = name == "--quick";
   const bool frames_only = name == "--frames";
   const std::vector<plan> plans =
