@@ -241,7 +241,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (name == "--export") return export_table(argc > 2 ? argv[2] : QUARKWELL_PROGRAM) ? 0 : 1;
-  if (name == "--tick") return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest", threads);
+  if (name == "--tick")
+    return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest", threads);
   const bool quick = name == "--quick";
   const bool frames_only = name == "--frames";
   const std::vector<plan> plans =
