@@ -2,44 +2,7 @@
 // counts, the program's tick and the straightforward one side by side, then
 // the cost of one frame of the scene view. Each measurement is a warm-up
 // run and then several runs from the same starting state, keeping the best.
-//
-//   quarkwell-bench            both tables
-//   quarkwell-bench --quick    a few seconds: smaller counts, one short run
-//   quarkwell-bench --frames   the frame table only
-//   quarkwell-bench --digest   the digest of each seeded scene after 500 ticks,
-//                              with each vector unit the processor offers
-//                              and on 1, 2, 3, 4 and 7 threads; exits 1 if
-//                              they disagree. No display.
-//   quarkwell-bench --threads  the tick on one thread and on the program's
-//                              count (QUARKWELL_THREADS, or the processor's),
-//                              the two alternating, for gas, pile and mixed
-//                              at 4000 and 16000 particles: lines
-//                              "threads SCENE PARTICLES COUNT MS".
-//   quarkwell-bench --seek     a replay of 30 000 ticks of 1000 charged
-//                              particles: the worst seek back to a tick
-//                              played, "seek PARTICLES TICKS MS MB" with the
-//                              memory of the kept worlds, the worst tick back,
-//                              and reading a world record of 4000 particles.
-//                              --quick ends with a short one.
-//   quarkwell-bench --live [--quick]
-//                              an hour of a live session of 1000 charged
-//                              particles that keeps itself, an input every
-//                              3 s: "live PARTICLES MINUTES LOG_KB KEPT_MB
-//                              UNDO_MS SEEK_MS", the worst undo and seek.
-//   quarkwell-bench --export [PROGRAM]
-//                              the program's --export of a minute (3000
-//                              ticks) of 1000 charged particles to mp4,
-//                              webm, gif and PNG frames: the wall time
-//                              against the session's, the processor time,
-//                              the peak memory and the output's size.
-//                              PROGRAM: the quarkwell to run, this build's
-//                              if not given. No display.
-//   quarkwell-bench --tick SCENE COUNT [UNIT]
-//                              one line, "SCENE COUNT UNIT MS": the program's
-//                              tick alone, with the vector unit UNIT (widest,
-//                              avx512, avx2, simd128 or plain; widest if not
-//                              given); exits 1 if this processor or build
-//                              lacks it.
+// Its modes are in `usage` below, which --help prints.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -48,8 +11,10 @@
 #include <cstring>
 #include <list>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "common/printable.h"
 #include "export_speed.h"
 #include "frames.h"
 #include "live.h"
@@ -61,6 +26,86 @@
 #include "world/tick.h"
 
 namespace {
+// What --help prints: every mode, with the lines it prints.
+constexpr const char* usage =
+    R"(Usage: quarkwell-bench [MODE]
+The tick on fixed, seeded scenes, the program's and the straightforward one,
+then the cost of a frame, then seeking in a replay; best of several runs.
+
+  (no mode)             every table
+  --quick               a few seconds: smaller counts, one short run
+  --frames              the frame table only
+  --digest              the digest of each seeded scene after 500 ticks, with
+                        each vector unit the processor offers and on 1, 2, 3,
+                        4 and 7 threads; exits 1 if they disagree. No display.
+  --threads             the tick on one thread and on the program's count
+                        (QUARKWELL_THREADS, or the processor's), the two
+                        alternating, for gas, pile and mixed at 4000 and 16000
+                        particles: lines "threads SCENE PARTICLES COUNT MS"
+  --seek                a replay of 30 000 ticks of 1000 charged particles:
+                        the worst seek back to a tick played, "seek PARTICLES
+                        TICKS MS MB" with the memory of the kept worlds, the
+                        worst tick back, and reading a world record of 4000
+                        particles (--quick ends with a short one)
+  --live [--quick]      an hour (three minutes with --quick) of a live session
+                        of 1000 charged particles that keeps its own log, an
+                        input every 3 s, an undo and redo every ten minutes:
+                        "live PARTICLES MINUTES LOG_KB KEPT_MB UNDO_MS
+                        SEEK_MS", the worst undo and seek. No display.
+  --export [PROGRAM]    the program's --export of a minute (3000 ticks) of
+                        1000 charged particles to mp4, webm, gif and PNG
+                        frames: wall time against the session's, processor
+                        time, peak memory and size. PROGRAM: the quarkwell to
+                        run, this build's if not given. No display.
+  --tick SCENE COUNT [UNIT]
+                        one line, "SCENE COUNT UNIT MS THREADS": the
+                        program's tick alone with the vector unit UNIT
+                        (widest, avx512, avx2, simd128 or plain; widest if not
+                        given) on the program's count of threads, and the
+                        count the pair loop ran on; exits 1 if
+                        this processor or build lacks the unit
+  --help                this help
+
+Exit status: 0, 1 as above, 2 for a command line it cannot follow.
+)";
+
+// A mode and how many arguments may follow it.
+struct bench_mode {
+  const char* name;
+  int least, most;
+  const char* arguments;  // as a wrong count is told
+};
+constexpr bench_mode modes[] = {
+    {"", 0, 0, ""},
+    {"--quick", 0, 0, ""},
+    {"--frames", 0, 0, ""},
+    {"--digest", 0, 0, ""},
+    {"--threads", 0, 0, ""},
+    {"--seek", 0, 0, ""},
+    {"--live", 0, 1, " [--quick]"},
+    {"--export", 0, 1, " [PROGRAM]"},
+    {"--tick", 2, 3, " SCENE COUNT [UNIT]"},
+    {"--help", 0, 0, ""},
+};
+
+// The mode argv asks for, or nullptr after one line on stderr saying why it
+// cannot be followed.
+const bench_mode* mode_of(int argc, char** argv) {
+  const std::string asked = argc > 1 ? argv[1] : "";
+  const int given = std::max(argc - 2, 0);
+  for (const bench_mode& m : modes) {
+    // No mode is a command line of no arguments, not an empty one.
+    if (asked != m.name || (argc > 1 && *m.name == '\0')) continue;
+    if (given >= m.least && given <= m.most) return &m;
+    std::fprintf(stderr, "quarkwell-bench: %s takes%s; try 'quarkwell-bench --help'\n", m.name,
+                 m.most == 0 ? " no argument" : m.arguments);
+    return nullptr;
+  }
+  std::fprintf(stderr, "quarkwell-bench: unknown option '%s'; try 'quarkwell-bench --help'\n",
+               printable(asked).c_str());
+  return nullptr;
+}
+
 struct plan {
   int count;
   int fast_ticks;       // ticks per run of the program's tick
@@ -101,8 +146,9 @@ std::optional<vector_unit> unit_named(const char* name) {
 // Ticks per run at each count: a run of some tenths of a second.
 int ticks_per_run(int count) { return count <= 1000 ? 50 : count <= 4000 ? 10 : 4; }
 
-// --tick SCENE COUNT [UNIT]: for comparing builds and units side by side.
-int one_tick_line(const char* scene, const char* count_text, const char* unit) {
+// --tick SCENE COUNT [UNIT] on `threads` threads: for comparing builds and
+// units side by side.
+int one_tick_line(const char* scene, const char* count_text, const char* unit, int threads) {
   const scene_info* chosen_scene = scene_named(scene);
   const int count = std::atoi(count_text);
   if (chosen_scene == nullptr || !chosen_scene->takes_count || count < 2) {
@@ -118,8 +164,9 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit) {
   }
   make_scene(chosen_scene->kind, count);
   const std::list<particle> start = particles;
-  std::printf("%s %d %s %.3f\n", scene, count, unit,
-              best_ms_per_tick(tick, start, ticks_per_run(count), 5));
+  const double ms = best_ms_per_tick(tick, start, ticks_per_run(count), 5);
+  // Smaller worlds run on one thread whatever the count.
+  std::printf("%s %d %s %.3f %d\n", scene, count, unit, ms, count >= pair_pool_from ? threads : 1);
   use_vector_unit(vector_unit::widest);
   return 0;
 }
@@ -186,27 +233,34 @@ void thread_lines(int program_count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  const bool frames_only = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
-  if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) return digest_lines() ? 0 : 1;
+  const bench_mode* chosen = mode_of(argc, argv);
+  if (chosen == nullptr) return 2;
+  const std::string name = chosen->name;
+  if (name == "--help") return std::fputs(usage, stdout) >= 0 ? 0 : 1;
+  if (name == "--digest") return digest_lines() ? 0 : 1;
   const int threads = use_pair_threads_from_environment();
-  if (argc > 1 && std::strcmp(argv[1], "--threads") == 0) {
+  if (name == "--threads") {
     thread_lines(threads);
     return 0;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--seek") == 0) {
+  if (name == "--seek") {
     seek_table(false);
     return 0;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--live") == 0) {
-    live_table(argc > 2 && std::strcmp(argv[2], "--quick") == 0);
+  if (name == "--live") {
+    if (argc > 2 && std::strcmp(argv[2], "--quick") != 0) {
+      std::fprintf(stderr,
+                   "quarkwell-bench: --live takes [--quick]; try 'quarkwell-bench --help'\n");
+      return 2;
+    }
+    live_table(argc > 2);
     return 0;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--export") == 0) {
-    return export_table(argc > 2 ? argv[2] : QUARKWELL_PROGRAM) ? 0 : 1;
-  }
-  if (argc > 3 && std::strcmp(argv[1], "--tick") == 0)
-    return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest");
+  if (name == "--export") return export_table(argc > 2 ? argv[2] : QUARKWELL_PROGRAM) ? 0 : 1;
+  if (name == "--tick")
+    return one_tick_line(argv[2], argv[3], argc > 4 ? argv[4] : "widest", threads);
+  const bool quick = name == "--quick";
+  const bool frames_only = name == "--frames";
   const std::vector<plan> plans =
       quick ? std::vector<plan>{{250, 2, 1}, {1000, 2, 0}}
             : std::vector<plan>{{250, 200, 10}, {1000, 50, 2}, {4000, 10, 1}, {16000, 4, 0}};

@@ -46,8 +46,9 @@ void overlap_grid::prefetch() const {
 
 int overlap_grid::column(double v) const {
   // Clamped in floating point first, so that infinities and huge values never
-  // reach the integer conversion; NaN goes to 0 (callers filter it out).
-  double c = std::floor((v - world_min) * cells_per_unit_);
+  // reach the integer conversion; NaN goes to 0 (callers filter it out). From
+  // 0 on, the conversion's truncation is the floor.
+  double c = (v - world_min) * cells_per_unit_;
   if (!(c >= 0)) c = 0;
   if (c > side_ - 1) c = side_ - 1;
   return static_cast<int>(c);

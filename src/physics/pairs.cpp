@@ -60,8 +60,11 @@ double margin_for(double radius) { return std::max(2 * radius, 0.01); }
 // shares), for a sweep that began at slot `from`: the partial sums in the
 // order of their slots from `from` on, added in a fixed tree.
 double add_up_from(const double* sums, int from) {
-  double p[partial_sums];
-  for (int i = 0; i < partial_sums; ++i) p[i] = sums[(from + i) % partial_sums];
+  // The sums twice over, so that the eight from `from` on lie side by side.
+  double twice[2 * partial_sums];
+  std::copy(sums, sums + partial_sums, twice);
+  std::copy(sums, sums + partial_sums, twice + partial_sums);
+  const double* p = twice + from % partial_sums;
   return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
 }
 
@@ -107,7 +110,6 @@ class pair_loop {
 
   void run(std::list<particle>& ps) {
     load(ps);
-    for (block& b : blocks_) b.grid.build(xs_.data(), ys_.data(), radii_.data(), b.begin, b.end);
     scratch_.resize(static_cast<std::size_t>(wave_.threads()));
     wave_.run(static_cast<int>(blocks_.size()),
               [this](int r, int c, int worker) { tile(r, c, scratch_[worker].candidates); });
@@ -125,7 +127,13 @@ class pair_loop {
   void tile(int r, int c, std::vector<int>& candidates) {
     block& row = blocks_[r];
     const int last = static_cast<int>(blocks_.size()) - 1;
-    if (last > 0) prefetch(blocks_[c]);
+    // Row 0 is the first to take each block of partners: it files the block
+    // in its grid, while the rows below go on with the blocks before.
+    if (r == 0)
+      blocks_[c].grid.build(xs_.data(), ys_.data(), radii_.data(), blocks_[c].begin,
+                            blocks_[c].end);
+    else
+      prefetch(blocks_[c]);
     for (int a = row.begin; a < row.end; ++a) {
       stretch& s = row.stretches[a - row.begin];
       if (c == r) {
