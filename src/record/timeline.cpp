@@ -12,43 +12,62 @@ timeline::timeline(log_reader& log, std::size_t bound)
 }
 
 namespace {
-// Whether every particle's fields but its position and velocity have the
-// same bits in both.
-bool same_still(const std::vector<particle>& a, const std::vector<particle>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+// The particles' fields begin with the four that move every tick (x, y,
+// vel_x, vel_y); the rest change only when the user edits a particle.
+constexpr std::size_t moving_fields = 4;
+// Particles a shared part of a kept world holds: an edit copies only its own.
+constexpr std::size_t chunk = 64;
+
+// Whether every particle's fields but the moving ones have the same bits in
+// both.
+bool same_still(const std::vector<particle>& a, const particle* b, std::size_t n) {
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
     const auto x = field_values(a[i]), y = field_values(b[i]);
-    if (std::memcmp(x.data() + 4, y.data() + 4, sizeof(double) * (x.size() - 4)) != 0) return false;
+    if (std::memcmp(x.data() + moving_fields, y.data() + moving_fields,
+                    sizeof(double) * (x.size() - moving_fields)) != 0)
+      return false;
   }
   return true;
 }
 }  // namespace
 
 std::size_t timeline::kept::own_bytes() const {
-  return sizeof *this + motion.size() * sizeof motion[0];
+  return sizeof *this + motion.size() * sizeof motion[0] + still.size() * sizeof still[0];
 }
 
 void timeline::keep() {
-  kept k{player_.where(), save_world(), nullptr, {}};
-  for (const particle& p : k.world.particles) k.motion.push_back({p.x, p.y, p.vel_x, p.vel_y});
-  if (!kept_.empty() && same_still(*kept_.back().still, k.world.particles))
-    k.still = kept_.back().still;
-  else
-    k.still = std::make_shared<const std::vector<particle>>(std::move(k.world.particles));
+  kept k{player_.where(), save_world(), {}, {}};
+  const std::vector<particle>& all = k.world.particles;
+  for (const particle& p : all) k.motion.push_back({p.x, p.y, p.vel_x, p.vel_y});
+  const kept* before = kept_.empty() ? nullptr : &kept_.back();
+  for (std::size_t from = 0, c = 0; from < all.size(); from += chunk, ++c) {
+    const std::size_t n = std::min(chunk, all.size() - from);
+    if (before != nullptr && c < before->still.size() &&
+        same_still(*before->still[c], all.data() + from, n))
+      k.still.push_back(before->still[c]);
+    else
+      k.still.push_back(std::make_shared<const std::vector<particle>>(
+          all.begin() + static_cast<std::ptrdiff_t>(from),
+          all.begin() + static_cast<std::ptrdiff_t>(from + n)));
+  }
   k.world.particles = {};
   kept_.push_back(std::move(k));
   count_bytes();
   while (kept_bytes_ > bound_ && kept_.size() > 1) thin();
 }
 
-// A shared part counts once, with the first world that holds it.
+// A shared part counts once, with the first world that holds it; only
+// worlds side by side share.
 void timeline::count_bytes() {
   kept_bytes_ = 0;
-  const std::vector<particle>* last = nullptr;
+  const kept* before = nullptr;
   for (const kept& k : kept_) {
     kept_bytes_ += k.own_bytes();
-    if (k.still.get() != last) kept_bytes_ += k.still->size() * sizeof(particle);
-    last = k.still.get();
+    for (std::size_t c = 0; c < k.still.size(); ++c)
+      if (before == nullptr || c >= before->still.size() || before->still[c] != k.still[c])
+        kept_bytes_ += k.still[c]->size() * sizeof(particle);
+    before = &k;
   }
 }
 
@@ -65,7 +84,8 @@ void timeline::thin() {
 
 void timeline::open(const kept& k) {
   saved_world w = k.world;
-  w.particles = *k.still;
+  for (const auto& part : k.still)
+    w.particles.insert(w.particles.end(), part->begin(), part->end());
   for (std::size_t i = 0; i < w.particles.size(); ++i) {
     particle& p = w.particles[i];
     p.x = k.motion[i][0];

@@ -77,7 +77,8 @@ class timeline {
   struct kept {
     replay::mark mark;
     saved_world world;  // all but the particles
-    std::shared_ptr<const std::vector<particle>> still;
+    // The particles but their positions and velocities, a part at a time.
+    std::vector<std::shared_ptr<const std::vector<particle>>> still;
     std::vector<std::array<double, 4>> motion;  // x, y, vel_x, vel_y a particle
     std::size_t own_bytes() const;
   };
