@@ -798,7 +798,7 @@ test('on a static host that sends no headers, the service worker makes the page 
 
 test('after one visit the page opens with no network, and a ready-made world runs in it', async () => {
   const own = await serve(site, 8300);
-  const {context, page, errors, scene} = await openPage(own.address);
+  const {context, page, errors} = await openPage(own.address);
   await waitFor('the service worker in control', () => page.evaluate(
       () => navigator.serviceWorker.controller !== null));
   own.server.close();
@@ -807,6 +807,7 @@ test('after one visit the page opens with no network, and a ready-made world run
   await page.reload();
   await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
   assert.strictEqual(await page.evaluate(() => crossOriginIsolated), true, 'still on every core');
+  const scene = await page.$('#quarkwell');
   await page.focus('#scenes');
   await page.keyboard.press('b');
   const found = await waitFor('the box\'s discs', async () => {
