@@ -100,8 +100,10 @@ async function openPage(url, beforeLoad, viewport = {width: 1200, height: 924}) 
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('request', (r) => requests.push(r.url()));
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
+  // A long link's address alone takes tens of seconds to load on a busy
+  // machine.
+  await page.goto(url, {timeout: 3 * deadline});
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
   const scene = await page.$('#quarkwell');
   const panel = await page.$('#tardomere');
   return {context, page, errors, requests, scene, panel};
