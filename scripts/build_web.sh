@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the given targets (the page, quarkwell_web, and the page in one
-# file, quarkwell_html, if none) with Debian's
-# emscripten in build-web. Extra cmake settings may come in QUARKWELL_WEB_CMAKE.
+# Builds the given targets (if none: the page, quarkwell_web on one thread
+# and quarkwell_web_threads on every core, and the page in one file,
+# quarkwell_html) with Debian's emscripten in build-web. Extra cmake
+# settings may come in QUARKWELL_WEB_CMAKE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +14,5 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
   ${QUARKWELL_WEB_CMAKE:-} > /dev/null 2> >(grep -v '^configure: ' >&2)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(quarkwell_web quarkwell_html)
+[ ${#targets[@]} -gt 0 ] || targets=(quarkwell_web quarkwell_web_threads quarkwell_html)
 cmake --build build-web -j "$(nproc)" --target "${targets[@]}"

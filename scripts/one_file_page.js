@@ -1,13 +1,16 @@
 // Makes the page in one file: index.html with every script it lists by
 // <script src="NAME"></script> written inside it, each NAME taken from the
-// first folder that has it. With the program linked as one script (its
-// WebAssembly inside), the file needs nothing else and opens from the disk.
-//   node scripts/one_file_page.js INDEX OUT FOLDER...
+// first folder that has it, and the muxer deflated in base64 at the end, as
+// the element "muxer-deflated" that the page inflates when a video is
+// saved. With the program linked as one script (its WebAssembly inside),
+// the file needs nothing else and opens from the disk.
+//   node scripts/one_file_page.js INDEX OUT MUXER FOLDER...
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
-const [index, out, ...folders] = process.argv.slice(2);
+const [index, out, muxer, ...folders] = process.argv.slice(2);
 const fail = (why) => {
   console.error(`${index}: ${why}`);
   process.exit(1);
@@ -22,4 +25,7 @@ const whole = fs.readFileSync(index, 'utf8').replace(/<script src="([^"]+)"><\/s
   return `<script>\n${code}\n</script>`;
 });
 if (/<script src=/.test(whole)) fail('a <script src> not written as <script src="NAME"></script>');
-fs.writeFileSync(out, whole);
+const deflated = zlib.deflateRawSync(fs.readFileSync(muxer), {level: 9}).toString('base64');
+const held = `<script type="application/octet-stream" id="muxer-deflated">\n${deflated}\n</script>\n`;
+if (!whole.includes('</body>')) fail('no </body>');
+fs.writeFileSync(out, whole.replace('</body>', held + '</body>'));

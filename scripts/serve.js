@@ -1,7 +1,11 @@
 // Serves a folder over http on 127.0.0.1, from the first free port at or
-// after the one asked for; prints the address once it listens.
+// after the one asked for; prints the address once it listens. The pages it
+// serves are cross-origin isolated, as shared memory (the page's threads)
+// needs.
 //   node scripts/serve.js FOLDER [PORT]
-// Also a module: serve(folder, port) resolves to the server and its address.
+// Also a module: serve(folder, port) resolves to the server and its address;
+// serve(folder, port, {isolate: false}) sends no isolation headers, as a
+// plain static host.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -12,9 +16,11 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
-function serve(folder, port) {
+function serve(folder, port, {isolate = true} = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -28,10 +34,15 @@ function serve(folder, port) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      });
+      };
+      if (isolate) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
+      response.writeHead(200, headers);
       response.end(data);
     });
   });

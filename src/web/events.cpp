@@ -1,11 +1,15 @@
 #include "web/events.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "input/codes.h"
+#include "web/output.h"
 
 namespace {
 constexpr const char* scene = "#quarkwell";
@@ -31,10 +35,22 @@ constexpr named_special specials[] = {{"ArrowLeft", key_left},   {"ArrowUp", key
                                       {"ArrowRight", key_right}, {"ArrowDown", key_down},
                                       {"Home", key_home},        {"End", key_end}};
 
+// The letters the program takes with Ctrl held (save, redo, undo); the
+// browser keeps its shortcuts with the others.
+constexpr const char* ctrl_letters = "syz";
+
 // The event the key the browser names `key` makes, if any: a one-byte key
-// is its character.
-bool key_event(const char* key, input_event& out) {
+// is its character; with Ctrl, one of ctrl_letters is its control character,
+// as GLUT gives it (Ctrl+Z is 26), but for Ctrl+Shift+Z, which is redo as
+// Ctrl+Y is (the desktop's edge makes the same of it).
+bool key_event(const char* key, bool ctrl, input_event& out) {
   out = input_event{input_kind::key, 0, 0, pointer_x, pointer_y};
+  if (ctrl) {
+    const int letter = std::strlen(key) == 1 ? std::tolower(static_cast<unsigned char>(key[0])) : 0;
+    if (letter == 0 || std::strchr(ctrl_letters, letter) == nullptr) return false;
+    out.code = key[0] == 'Z' ? 'y' & 0x1f : letter & 0x1f;
+    return true;
+  }
   if (std::strlen(key) == 1) {
     out.code = static_cast<unsigned char>(key[0]);
     return out.code < 128;
@@ -54,12 +70,12 @@ bool key_event(const char* key, input_event& out) {
 }
 
 EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
-  // The browser keeps its own shortcuts.
-  if (e->ctrlKey || e->altKey || e->metaKey) return false;
+  if (e->altKey || e->metaKey) return false;
   input_event ev;
-  if (!key_event(e->key, ev)) return false;
+  if (!key_event(e->key, e->ctrlKey, ev)) return false;
   taker(ev);
-  // Handled: the arrows and the space bar do not scroll the page.
+  // Handled: the arrows and the space bar do not scroll the page, nor does
+  // Ctrl+S save it.
   return true;
 }
 
@@ -93,6 +109,90 @@ EM_BOOL on_motion(int, const EmscriptenMouseEvent* e, void*) {
   motion(e->buttons != 0);
   return false;
 }
+
+// A finger on the scene as the mouse it stands for: where it touches the
+// pointer goes, and moving it is the pointer's motion; lifted soon where it
+// touched, it is a left press (a tap selects); held there `hold_ms`, a right
+// press (a new particle), released when it lifts. One finger at a time.
+constexpr int hold_ms = 500;
+// A finger that wanders further than this many CSS pixels is motion only.
+constexpr double slop = 10;
+
+struct finger_state {
+  bool down = false;
+  long id = 0;
+  int x = 0, y = 0;    // where it is
+  int x0 = 0, y0 = 0;  // where it touched
+  bool held = false;   // holds the right button
+  bool wandered = false;
+  long timer = 0;
+};
+finger_state finger;
+
+// The finger at (x, y) of the canvas: the pointer's motion there, unless it
+// is outside the canvas, where the mouse would not be seen moving.
+void follow(long x, long y, double width, double height) {
+  finger.x = static_cast<int>(x);
+  finger.y = static_cast<int>(y);
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  note_pointer(finger.x, finger.y);
+  motion(finger.held);
+}
+
+void held_long_enough(void*) {
+  finger.held = true;
+  qw_finger(2, finger.x, finger.y, 0);
+  press(button_right, state_down);
+}
+
+void lift(bool cancelled) {
+  emscripten_clear_timeout(finger.timer);
+  if (finger.held) {
+    press(button_right, state_up);
+  } else if (!finger.wandered && !cancelled) {
+    press(button_left, state_down);
+    press(button_left, state_up);
+  }
+  finger = finger_state{};
+  qw_finger(0, 0, 0, 0);
+}
+
+EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
+  double width = 0, height = 0;
+  emscripten_get_element_css_size(scene, &width, &height);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (finger.down) continue;
+      finger.down = true;
+      finger.id = t.identifier;
+      follow(t.targetX, t.targetY, width, height);
+      finger.x0 = finger.x;
+      finger.y0 = finger.y;
+      qw_finger(1, finger.x, finger.y, hold_ms);
+      finger.timer = emscripten_set_timeout(held_long_enough, hold_ms, nullptr);
+      continue;
+    }
+    if (!finger.down || t.identifier != finger.id) continue;
+    if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+      follow(t.targetX, t.targetY, width, height);
+      if (!finger.held && !finger.wandered &&
+          std::hypot(finger.x - finger.x0, finger.y - finger.y0) > slop) {
+        finger.wandered = true;
+        emscripten_clear_timeout(finger.timer);
+        qw_finger(0, 0, 0, 0);
+      }
+    } else {
+      // Lifted, or taken back by the browser: a held button is let go.
+      lift(type == EMSCRIPTEN_EVENT_TOUCHCANCEL);
+    }
+  }
+  // A touch on the scene is the page's alone: the browser makes no mouse
+  // events, scrolling, zooming, menu or fling of it (a fling would swallow
+  // the next tap on a button).
+  return true;
+}
 }  // namespace
 
 void listen_to_scene(void (*take)(const input_event&)) {
@@ -101,25 +201,17 @@ void listen_to_scene(void (*take)(const input_event&)) {
   emscripten_set_mousedown_callback(scene, nullptr, true, on_button);
   emscripten_set_mouseup_callback(scene, nullptr, true, on_button);
   emscripten_set_mousemove_callback(scene, nullptr, true, on_motion);
+  emscripten_set_touchstart_callback(scene, nullptr, true, on_touch);
+  emscripten_set_touchmove_callback(scene, nullptr, true, on_touch);
+  emscripten_set_touchend_callback(scene, nullptr, true, on_touch);
+  emscripten_set_touchcancel_callback(scene, nullptr, true, on_touch);
 }
 
 extern "C" {
 // The page's buttons for the keys: the event of the key the browser names
-// `key`, as if pressed on the scene now.
-EMSCRIPTEN_KEEPALIVE void web_key(const char* key) {
+// `key`, with Ctrl held when `ctrl`, as if pressed on the scene now.
+EMSCRIPTEN_KEEPALIVE void web_key(const char* key, int ctrl) {
   input_event ev;
-  if (key_event(key, ev)) taker(ev);
-}
-
-// A finger on the scene as the mouse it stands for (touch.js), at (x, y)
-// from the canvas's top-left: a button's press or release, and a move,
-// with `held` when it holds a button.
-EMSCRIPTEN_KEEPALIVE void web_touch_press(int button, int state, double x, double y) {
-  note_pointer(x, y);
-  press(button, state);
-}
-EMSCRIPTEN_KEEPALIVE void web_touch_move(double x, double y, int held) {
-  note_pointer(x, y);
-  motion(held != 0);
+  if (key_event(key, ctrl != 0, ev)) taker(ev);
 }
 }

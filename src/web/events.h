@@ -1,8 +1,10 @@
-// The scene canvas's keyboard, mouse and touch, and the page's buttons for
-// the keys, made into the program's input events as GLUT makes them of the
-// draw window's: a character, an arrow, Home or End with the pointer's
-// position, a button's press and release, and the pointer's motion while no
-// button is held.
+// The page's input, all through this one door: the scene canvas's keyboard,
+// mouse and touch, and the page's buttons for the keys, made into the
+// program's input events as GLUT makes them of the draw window's: a
+// character, an arrow, Home or End with the pointer's position, a button's
+// press and release, and the pointer's motion while no button is held. A
+// finger stands for the mouse: a tap is a left press, a touch held a right
+// press, a finger moving the pointer's motion.
 #pragma once
 
 #include "input/event.h"

@@ -7,9 +7,11 @@
 #include "record/link.h"
 #include "record/session.h"
 #include "web/output.h"
+#include "web/session_state.h"
 
 namespace {
 std::string kept;
+int kept_count = 0;
 // The last link made, or the deflated log a fragment carries, for the page
 // to read in place until the next call.
 std::string made;
@@ -22,12 +24,15 @@ void refuse(const std::string& problem) {
 
 void keep_log(std::string bytes) {
   kept = std::move(bytes);
-  qw_log_kept();
+  ++kept_count;
+  publish_session();
 }
+
+int kept_log_size() { return static_cast<int>(kept.size()); }
+int logs_kept() { return kept_count; }
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* web_kept_log() { return kept.data(); }
-EMSCRIPTEN_KEEPALIVE int web_kept_log_size() { return static_cast<int>(kept.size()); }
 // The kept log as a file, for a link too long to send.
 EMSCRIPTEN_KEEPALIVE void web_download_kept_log() {
   qw_download(kept.data(), static_cast<int>(kept.size()), "session.qwl");

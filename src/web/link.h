@@ -7,3 +7,6 @@
 
 // `bytes` is the last log recorded or opened from now on.
 void keep_log(std::string bytes);
+// Its size in bytes, and how many logs were kept so far.
+int kept_log_size();
+int logs_kept();

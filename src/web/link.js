@@ -11,7 +11,6 @@ document.addEventListener('quarkwell-ready', function () {
   const length = document.getElementById('link-length');
   const note = document.getElementById('link-note');
   const why = document.getElementById('link-why');
-  const scene = document.getElementById('quarkwell');
   // Some chat programs cut links beyond this many characters.
   const chatLimit = 4000;
 
@@ -69,7 +68,7 @@ document.addEventListener('quarkwell-ready', function () {
 
   copy.addEventListener('click', async function () {
     const at = Module._web_kept_log();
-    const log = Module.HEAPU8.slice(at, at + Module._web_kept_log_size());
+    const log = Module.HEAPU8.slice(at, at + keptLogSize);
     const deflated = new Uint8Array(await through(log, new CompressionStream('deflate-raw')));
     let link = '';
     withBytes(deflated, function (data, size) {
@@ -88,7 +87,7 @@ document.addEventListener('quarkwell-ready', function () {
     try {
       await navigator.clipboard.writeText(link);
       length.textContent = `${characters}, copied`;
-      scene.focus({preventScroll: true});
+      focusScene();
     } catch (e) {
       // Not allowed here: the link is there to be selected and copied.
       length.textContent = `${characters}: select and copy it`;
@@ -99,12 +98,16 @@ document.addEventListener('quarkwell-ready', function () {
 
   document.getElementById('download-log').addEventListener('click', function () {
     Module._web_download_kept_log();
-    scene.focus({preventScroll: true});
+    focusScene();
   });
 
   // Another log: the link shown is no longer its.
-  document.addEventListener('quarkwell-log-kept', function () {
-    copy.disabled = Module._web_kept_log_size() === 0;
+  let keptLogSize = 0, logsKept = 0;
+  document.addEventListener('quarkwell-session', function (e) {
+    keptLogSize = e.detail.keptLogSize;
+    copy.disabled = keptLogSize === 0;
+    if (e.detail.logsKept === logsKept) return;
+    logsKept = e.detail.logsKept;
     show('', '', '');
   });
 

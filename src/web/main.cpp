@@ -1,10 +1,10 @@
 // The page's program: the world as the desktop program starts it and the
 // session's one course (record/controller.h), with the page's timers,
-// animation frames, canvas size and texts as its edge, and the scene
-// canvas's input handed to it. The functions the page calls: the record
-// button, a log opened for replay, the help's keys, the ready-made worlds,
-// and the timeline's controls (and, in link.cpp, the links; in events.cpp,
-// touch and the buttons for the keys).
+// animation frames, canvas size and texts as its edge, and the page's input
+// (events.cpp) handed to it; the pair loop on every core the build can use.
+// The functions the page calls: the record button, a log opened for replay,
+// the help's keys, the ready-made worlds, and the timeline's controls (and,
+// in link.cpp, the links; in events.cpp, the buttons for the keys).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,6 +15,7 @@
 
 #include "cli/options.h"
 #include "input/event.h"
+#include "physics/pairs.h"
 #include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/session.h"
@@ -22,6 +23,7 @@
 #include "web/events.h"
 #include "web/link.h"
 #include "web/output.h"
+#include "web/session_state.h"
 #include "web/video.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
@@ -55,15 +57,17 @@ void show_digest(const char* line) { qw_show("digest", line); }
 void say(const char* line) { qw_show("message", line); }
 
 constexpr session_edge page_edge = {
-    scene_width, scene_height, page_arm_timer, page_idle_frames, qw_title,
-    show_digest, say,          nullptr};
+    scene_width, scene_height, page_arm_timer, page_idle_frames, title_changed, show_digest, say,
+    nullptr};
 
 // A key may change the replay's speed, which its title does not show.
 void page_input(const input_event& e) {
   session_input(e);
   if (session_replaying() && (e.kind == input_kind::key || e.kind == input_kind::special))
-    qw_session_changed();
+    publish_session();
 }
+
+int pair_threads = 1;
 
 // The log lives in the page's memory file system until it is downloaded.
 constexpr const char* log_path = "/session.qwl";
@@ -81,6 +85,15 @@ void stop_recording() {
   keep_log(bytes);
   log_reader recorded;
   if (recorded.parse(bytes)) keep_for_video(std::move(recorded));
+}
+
+// Before another world replaces this one: the texts cleared, a replay taken
+// over and a recording ended (and downloaded).
+void clear_for_another_world() {
+  show_digest("");
+  say("");
+  session_take_over();
+  if (session_recording()) stop_recording();
 }
 }  // namespace
 
@@ -150,23 +163,29 @@ EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
     say(("quarkwell: " + problem).c_str());
     return;
   }
-  show_digest("");
-  say("");
-  session_take_over();
-  if (session_recording()) stop_recording();
+  clear_for_another_world();
   make_chosen_scene(choice);
   session_live(record_from::this_world);
   want_frame();
 }
 
-// The timeline: where the replay is, and its controls. The energies are
-// read in place, until the next tick.
+// Whether a recording runs ("Save video" waits for its end).
 EMSCRIPTEN_KEEPALIVE int web_recording() { return session_recording() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int web_replaying() { return session_replaying() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int web_timeline_tick() { return static_cast<int>(session_tick()); }
-EMSCRIPTEN_KEEPALIVE int web_timeline_ticks() { return static_cast<int>(session_ticks()); }
-EMSCRIPTEN_KEEPALIVE int web_timeline_paused() { return session_paused() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int web_timeline_speed() { return session_speed_exponent(); }
+
+// "New": the world as the program starts it, live; a replay is taken over
+// and a recording ended (and downloaded) first.
+EMSCRIPTEN_KEEPALIVE void web_new_world() {
+  clear_for_another_world();
+  start_world();
+  session_live(record_from::program_start);
+  want_frame();
+}
+
+// The threads the world's tick runs on.
+EMSCRIPTEN_KEEPALIVE int web_threads() { return pair_threads; }
+
+// The timeline's controls (the session's state comes as its event). The
+// energies are read in place, until the next tick.
 EMSCRIPTEN_KEEPALIVE int web_energy_count() { return static_cast<int>(session_energies().size()); }
 EMSCRIPTEN_KEEPALIVE const double* web_energy_data() { return session_energies().data(); }
 EMSCRIPTEN_KEEPALIVE void web_toggle_pause() { session_toggle_pause(); }
@@ -176,12 +195,17 @@ EMSCRIPTEN_KEEPALIVE void web_seek(int tick) {
 }
 EMSCRIPTEN_KEEPALIVE void web_speed(int change) { session_speed(change); }
 EMSCRIPTEN_KEEPALIVE void web_take_over() { session_take_over(); }
+// After one of the page's controls acted: the session's state, sent.
+EMSCRIPTEN_KEEPALIVE void web_publish_session() { publish_session(); }
 }
 
 int main() {
+  // The build with threads takes a thread a core; the other, one.
+  pair_threads = use_pair_threads_from_environment();
   listen_to_scene(page_input);
   session_program_version(program_version());
   start_world();
   session_begin(page_edge);
+  publish_session();
   return 0;
 }

@@ -4,12 +4,13 @@
 extern "C" {
 // `text` in the page's element `id`.
 void qw_show(const char* id, const char* text);
-// The draw window's title: the page's title and the timeline's position.
-void qw_title(const char* title);
-// The page's controls brought up to date with the session.
-void qw_session_changed();
+// The session's state, as one event "quarkwell-session" to the page's
+// scripts (web/session_state.h).
+void qw_session_state(const char* title, int replaying, int recording, int tick, int ticks,
+                      int paused, int speed, int kept_log_size, int logs_kept);
+// A finger on the scene: 0 lifted (or wandered), 1 down at (x, y) of the
+// canvas, a right press in `fill_ms`, 2 held long enough, a right press.
+void qw_finger(int state, int x, int y, int fill_ms);
 // `size` bytes handed to the user as a download named `name`.
 void qw_download(const char* bytes, int size, const char* name);
-// The log a link would carry is another now.
-void qw_log_kept();
 }

@@ -1,28 +1,38 @@
 // What the program shows on the page beside its canvases: texts in the
-// page's elements, the draw window's title, the session's controls brought
-// up to date, a new log for a link, and a finished session log handed to
-// the user as a download.
+// page's elements, the session's state as one event to the page's scripts,
+// the ring around a finger held on the scene, and a finished session log
+// handed to the user as a download.
 mergeInto(LibraryManager.library, {
   qw_show: function (id, text) {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
   },
 
-  // The title changes with every move of a replay: the page's title and the
-  // position beside the timeline show it, and the timeline follows.
-  qw_title: function (title) {
-    const text = UTF8ToString(title);
-    document.title = text;
-    document.getElementById('position').textContent = text;
-    Module.sessionChanged();
+  // Sent whenever the session may have changed: its title moved, a key went
+  // to a replay, one of the page's controls acted, or another log was kept.
+  // page.js, link.js and video.js listen.
+  qw_session_state: function (title, replaying, recording, tick, ticks, paused, speed,
+                              keptLogSize, logsKept) {
+    document.dispatchEvent(new CustomEvent('quarkwell-session', {detail: {
+      title: UTF8ToString(title), replaying: replaying !== 0, recording: recording !== 0,
+      tick: tick, ticks: ticks, paused: paused !== 0, speed: speed,
+      keptLogSize: keptLogSize, logsKept: logsKept,
+    }}));
   },
 
-  qw_session_changed: function () {
-    Module.sessionChanged();
-  },
-
-  // The other page scripts listen (link.js).
-  qw_log_kept: function () {
-    document.dispatchEvent(new Event('quarkwell-log-kept'));
+  // Around a finger held on the scene, a ring that fills up until the touch
+  // is a right press, then stays full. Down, the scene takes the keyboard.
+  qw_finger: function (state, x, y, fillMs) {
+    const ring = document.getElementById('touch-ring');
+    const scene = document.getElementById('quarkwell');
+    if (state === 1) {
+      scene.focus({preventScroll: true});
+      ring.style.animationDuration = fillMs + 'ms';
+      ring.style.left = (scene.offsetLeft + x) + 'px';
+      ring.style.top = (scene.offsetTop + y) + 'px';
+      ring.classList.remove('made');
+    }
+    if (state === 2) ring.classList.add('made');
+    ring.hidden = state === 0;
   },
 
   qw_download: function (bytes, size, name) {

@@ -1,7 +1,10 @@
-// The page around the program: the canvas that takes the keyboard, the
-// buttons for the keys, the help, the record button, a log opened or
-// dropped for replay, the ready-made worlds, and the timeline of a replay.
-// Loaded before the program, whose loader reads `Module`.
+// The page around the program: the toolbar (a new world, the ready-made
+// worlds, a log opened or dropped for replay, the record button, Save log),
+// the control bar under the scene, the buttons for the keys, and the help;
+// served, the page's manifest and its service worker too. Every control
+// follows the session's state, which the program sends as one event,
+// "quarkwell-session". Loaded before the program, whose loader reads
+// `Module`.
 'use strict';
 
 // The page's calls into the program, which the other page scripts
@@ -21,14 +24,271 @@ function withText(text, use) {
   Module._free(at);
 }
 
+// The keyboard back to the scene, where the keys steer a replay too.
+function focusScene() {
+  document.getElementById('quarkwell').focus({preventScroll: true});
+}
+
 // A log's bytes, replayed as an opened file named `name` is; a log that
 // cannot be replayed gets its message.
 function openLog(bytes, name) {
   withBytes(bytes, function (data, size) {
     withText(name, function (text) { Module._web_open_log(data, size, text); });
   });
-  Module.sessionChanged();
-  document.getElementById('quarkwell').focus({preventScroll: true});
+  Module._web_publish_session();
+  focusScene();
+}
+
+// A control's action, then the session's state sent and the keyboard back
+// to the scene.
+function act(action) {
+  return function () {
+    action();
+    Module._web_publish_session();
+    focusScene();
+  };
+}
+
+// A script run as the page's own, whose text is `text` or which is fetched
+// from `src`.
+function runScript(text, src) {
+  return new Promise(function (resolve, reject) {
+    const script = document.createElement('script');
+    if (src) {
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = function () { reject(new Error(`${src} could not be loaded`)); };
+    }
+    script.textContent = text;
+    document.head.appendChild(script);
+    if (!src) resolve();
+  });
+}
+
+// The WebM muxer, loaded when the first video is saved: from the site, or
+// in the page in one file inflated from the deflated copy it holds.
+let muxerLoading = null;
+function loadMuxer() {
+  if (typeof Mediabunny !== 'undefined') return Promise.resolve();
+  if (!muxerLoading) {
+    const held = document.getElementById('muxer-deflated');
+    muxerLoading = (held
+      ? new Response(new Blob([Uint8Array.from(atob(held.textContent.trim()), (c) => c.charCodeAt(0))])
+          .stream().pipeThrough(new DecompressionStream('deflate-raw'))).text()
+          .then(function (text) { return runScript(text); })
+      : runScript('', 'mediabunny.js'));
+    muxerLoading.catch(function () { muxerLoading = null; });
+  }
+  return muxerLoading;
+}
+
+// Served, the page can be installed and opened offline: its manifest, and
+// its service worker, which keeps its files and makes it cross-origin
+// isolated on a host that cannot send the headers. Taking control of a page
+// that is not isolated yet, it loads the page once more, then isolated and
+// on every core. From a file:// address there is neither.
+function becomeAnApp() {
+  if (location.protocol === 'file:' || !('serviceWorker' in navigator)) return;
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.appendChild(manifest);
+  if (!crossOriginIsolated && !sessionStorage.getItem('quarkwell-isolating')) {
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      sessionStorage.setItem('quarkwell-isolating', 'yes');
+      location.reload();
+    });
+  }
+  navigator.serviceWorker.register('service_worker.js').catch(function (e) {
+    console.warn(`quarkwell: no offline copy: ${e.message}`);
+  });
+}
+becomeAnApp();
+
+// The control bar: the slider over the energy curve, the speed, play and
+// pause, back, undo, redo and take over, and the position the draw window's
+// title shows.
+function setUpControlBar() {
+  const energy = document.getElementById('energy');
+  const seek = document.getElementById('seek');
+  const pause = document.getElementById('pause');
+  const speed = document.getElementById('speed');
+  const takeOver = document.getElementById('take-over');
+  let speedNow = 0;
+
+  // The thumb's middle runs from half its width to the track's end less
+  // that: the curve below it is drawn over the same span.
+  const inset = parseFloat(getComputedStyle(seek).getPropertyValue('--thumb')) / 2;
+
+  // The total energy after each tick played so far, scaled to its least
+  // and greatest; one column of the canvas spans its ticks' range, a
+  // column a pixel of the slider above it, whatever the scene's width.
+  const drawEnergy = function (ticks) {
+    if (energy.width !== energy.clientWidth) energy.width = energy.clientWidth;
+    const g = energy.getContext('2d');
+    const w = energy.width, h = energy.height;
+    g.fillStyle = '#eef';
+    g.fillRect(0, 0, w, h);
+    const count = ticks > 0 ? Module._web_energy_count() : 0;
+    const at = Module._web_energy_data() >> 3;
+    const values = Module.HEAPF64.subarray(at, at + count);
+    let least = Infinity, most = -Infinity;
+    for (const v of values) {
+      least = Math.min(least, v);
+      most = Math.max(most, v);
+    }
+    const y = (v) => most > least ? h - 3 - (v - least) / (most - least) * (h - 6) : h / 2;
+    const span = w - 2 * inset;
+    g.strokeStyle = '#336';
+    g.lineWidth = 1.5;
+    g.beginPath();
+    let column = -1, low = 0, high = 0;
+    const flush = function () {
+      if (column < 0) return;
+      g.lineTo(column, y(high));
+      g.lineTo(column, y(low));
+    };
+    for (let t = 0; t < count; ++t) {
+      const x = Math.round(inset + t / ticks * span);
+      if (x !== column) {
+        flush();
+        if (column < 0) g.moveTo(x, y(values[t]));
+        column = x;
+        low = high = values[t];
+      }
+      low = Math.min(low, values[t]);
+      high = Math.max(high, values[t]);
+    }
+    flush();
+    g.stroke();
+  };
+
+  document.addEventListener('quarkwell-session', function (e) {
+    const s = e.detail;
+    document.title = s.title;
+    document.getElementById('position').textContent = s.title;
+    for (const control of [seek, pause, speed, takeOver]) control.disabled = !s.replaying;
+    pause.classList.toggle('paused', s.paused || !s.replaying);
+    pause.querySelector('.words').textContent = s.paused ? 'Play' : 'Pause';
+    seek.max = s.replaying ? s.ticks : 0;
+    seek.value = s.replaying ? s.tick : 0;
+    speed.value = speedNow = s.speed;
+    drawEnergy(s.replaying ? s.ticks : 0);
+  });
+
+  pause.addEventListener('click', act(function () { Module._web_toggle_pause(); }));
+  takeOver.addEventListener('click', act(function () { Module._web_take_over(); }));
+  speed.addEventListener('change', act(function () { Module._web_speed(Number(speed.value) - speedNow); }));
+  // The slider keeps the keyboard: its own keys move it a tick at a time.
+  seek.addEventListener('input', function () {
+    Module._web_seek(Number(seek.value));
+    Module._web_publish_session();
+  });
+}
+
+// The buttons that are keys (under the panel, and back, undo and redo):
+// each gives the program the event its key gives on the scene, which then
+// has the keyboard again.
+function setUpKeyButtons() {
+  for (const button of document.querySelectorAll('#keys button, #timeline button[data-key]')) {
+    const ctrl = button.dataset.ctrl ? 1 : 0;
+    button.addEventListener('click', act(function () {
+      withText(button.dataset.key, function (key) { Module._web_key(key, ctrl); });
+    }));
+  }
+}
+
+// The help: the keys and the mouse as --help lists them, a row each: a line
+// that starts in the first column heads a list, the others hold the input,
+// then its effect from two spaces on, which lines that start with more
+// spaces go on. Rows of the mouse and of keys that no button gives are
+// marked, for a device without a fine pointer to leave out.
+function setUpHelp() {
+  const help = document.getElementById('keys-help');
+  const mouseOnly = /press|pointer|Home|End|Return/;
+  let effect = null;
+  for (const line of Module.UTF8ToString(Module._web_keys_text()).split('\n')) {
+    if (line.trim() === '') continue;
+    if (line.startsWith('   ')) {
+      effect.textContent += ' ' + line.trim();
+      continue;
+    }
+    const row = help.insertRow();
+    if (!line.startsWith(' ')) {
+      const heading = document.createElement('th');
+      heading.colSpan = 2;
+      heading.textContent = line;
+      row.appendChild(heading);
+    } else {
+      const columns = line.trim().split(/\s{2,}/);
+      row.insertCell().textContent = columns[0];
+      effect = row.insertCell();
+      effect.textContent = columns.slice(1).join(' ');
+      if (mouseOnly.test(columns[0])) row.className = 'for-mouse';
+    }
+  }
+  // Told once the program's main has chosen them, with its first state.
+  document.addEventListener('quarkwell-session', function () {
+    const threads = Module._web_threads();
+    document.body.dataset.threads = threads;
+    document.getElementById('build').textContent =
+        `The world's tick runs on ${threads} thread${threads === 1 ? '' : 's'} here.`;
+  }, {once: true});
+}
+
+// The toolbar: a new world, the ready-made worlds (one option each: its
+// name, and the list's last column, its description), a log opened or
+// dropped on the page, the record button and Save log.
+function setUpToolbar() {
+  const scenes = document.getElementById('scenes');
+  const open = document.getElementById('open-log');
+  const record = document.getElementById('record');
+  const saveLog = document.getElementById('save-log');
+  const newWorld = document.getElementById('new');
+
+  for (const line of Module.UTF8ToString(Module._web_scene_list()).split('\n')) {
+    const columns = line.trim().split(/\s{2,}/);
+    if (columns[0] === '') continue;
+    const option = document.createElement('option');
+    option.value = columns[0].replace(/\[.*$/, '');
+    option.textContent = option.value + ': ' + columns[columns.length - 1];
+    scenes.appendChild(option);
+  }
+  scenes.addEventListener('change', act(function () {
+    if (scenes.value !== '') withText(scenes.value, Module._web_open_scene);
+    scenes.value = '';
+  }));
+  newWorld.addEventListener('click', act(function () { Module._web_new_world(); }));
+
+  const replay = function (file) {
+    file.arrayBuffer().then(function (buffer) { openLog(new Uint8Array(buffer), file.name); });
+  };
+  open.addEventListener('change', function () {
+    if (open.files.length > 0) replay(open.files[0]);
+    open.value = '';
+  });
+  document.addEventListener('dragover', function (e) {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', function () {
+    document.body.classList.remove('dragging');
+  });
+  document.addEventListener('drop', function (e) {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer.files.length > 0) replay(e.dataTransfer.files[0]);
+  });
+
+  record.addEventListener('click', act(function () { Module._web_record(); }));
+  saveLog.addEventListener('click', act(function () { Module._web_download_kept_log(); }));
+  document.addEventListener('quarkwell-session', function (e) {
+    const s = e.detail;
+    record.textContent = s.recording ? 'Stop recording and download session.qwl'
+        : s.replaying ? 'Record from here (takes over)' : 'Record (restarts the world)';
+    saveLog.disabled = s.keptLogSize === 0;
+  });
+  for (const control of [scenes, open, record, newWorld]) control.disabled = false;
 }
 
 var Module = {
@@ -43,180 +303,16 @@ var Module = {
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
   },
 
+  // Before the program's main, which sends the session's first state.
   onRuntimeInitialized: function () {
-    const scene = document.getElementById('quarkwell');
-    const record = document.getElementById('record');
-    const open = document.getElementById('open-log');
-    const scenes = document.getElementById('scenes');
-    const timeline = document.getElementById('timeline');
-    const energy = document.getElementById('energy');
-    const seek = document.getElementById('seek');
-    const pause = document.getElementById('pause');
-    const speed = document.getElementById('speed');
-
-    // The thumb's middle runs from half its width to the track's end less
-    // that: the curve below it is drawn over the same span.
-    const inset = parseFloat(getComputedStyle(seek).getPropertyValue('--thumb')) / 2;
-
-    // The total energy after each tick played so far, scaled to its least
-    // and greatest; one column of the canvas spans its ticks' range, a
-    // column a pixel of the slider above it, whatever the scene's width.
-    const drawEnergy = function (ticks) {
-      if (energy.width !== energy.clientWidth) energy.width = energy.clientWidth;
-      const g = energy.getContext('2d');
-      const w = energy.width, h = energy.height;
-      g.fillStyle = '#eef';
-      g.fillRect(0, 0, w, h);
-      const count = Module._web_energy_count();
-      const at = Module._web_energy_data() >> 3;
-      const values = Module.HEAPF64.subarray(at, at + count);
-      let least = Infinity, most = -Infinity;
-      for (const v of values) {
-        least = Math.min(least, v);
-        most = Math.max(most, v);
-      }
-      const y = (v) => most > least ? h - 3 - (v - least) / (most - least) * (h - 6) : h / 2;
-      const span = w - 2 * inset;
-      g.strokeStyle = '#336';
-      g.lineWidth = 1.5;
-      g.beginPath();
-      let column = -1, low = 0, high = 0;
-      const flush = function () {
-        if (column < 0) return;
-        g.lineTo(column, y(high));
-        g.lineTo(column, y(low));
-      };
-      for (let t = 0; t < count; ++t) {
-        const x = Math.round(inset + (ticks > 0 ? t / ticks : 0) * span);
-        if (x !== column) {
-          flush();
-          if (column < 0) g.moveTo(x, y(values[t]));
-          column = x;
-          low = high = values[t];
-        }
-        low = Math.min(low, values[t]);
-        high = Math.max(high, values[t]);
-      }
-      flush();
-      g.stroke();
-    };
-
-    // Called whenever the session may have changed: the title moved, a key
-    // went to a replay, or one of the page's own controls acted.
-    Module.sessionChanged = function () {
-      const replaying = Module._web_replaying() !== 0;
-      record.textContent = Module._web_recording() !== 0
-          ? 'Stop recording and download session.qwl'
-          : replaying ? 'Record from here (takes over)' : 'Record (restarts the world)';
-      timeline.hidden = !replaying;
-      if (!replaying) return;
-      const ticks = Module._web_timeline_ticks();
-      seek.max = ticks;
-      seek.value = Module._web_timeline_tick();
-      pause.textContent = Module._web_timeline_paused() !== 0 ? 'Play' : 'Pause';
-      speed.value = Module._web_timeline_speed();
-      drawEnergy(ticks);
-    };
-
-    // A control's action, then the keyboard back to the scene, where the
-    // keys steer the replay too.
-    const act = function (action) {
-      return function () {
-        action();
-        Module.sessionChanged();
-        scene.focus({preventScroll: true});
-      };
-    };
-
     // A right press makes a particle; it opens no menu.
-    scene.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    scene.focus({preventScroll: true});
-
-    record.addEventListener('click', act(function () { Module._web_record(); }));
-    pause.addEventListener('click', act(function () { Module._web_toggle_pause(); }));
-    document.getElementById('back').addEventListener('click', act(function () { Module._web_step(-1); }));
-    document.getElementById('forward').addEventListener('click', act(function () { Module._web_step(1); }));
-    document.getElementById('take-over').addEventListener('click', act(function () { Module._web_take_over(); }));
-    speed.addEventListener('change', act(function () {
-      Module._web_speed(Number(speed.value) - Module._web_timeline_speed());
-    }));
-    // The slider keeps the keyboard: its own keys move it a tick at a time.
-    seek.addEventListener('input', function () {
-      Module._web_seek(Number(seek.value));
-      Module.sessionChanged();
-    });
-
-    // The keys as buttons: each gives the program the event its key gives
-    // on the scene, which then has the keyboard again.
-    for (const button of document.querySelectorAll('#keys button')) {
-      button.addEventListener('click', act(function () { withText(button.dataset.key, Module._web_key); }));
-    }
-
-    // The help: the keys and the mouse as --help lists them, a row each:
-    // a line that starts in the first column heads a list, the others hold
-    // the input, then its effect from two spaces on, which lines that start
-    // with more spaces go on.
-    const help = document.getElementById('keys-help');
-    let effect = null;
-    for (const line of Module.UTF8ToString(Module._web_keys_text()).split('\n')) {
-      if (line.trim() === '') continue;
-      if (line.startsWith('   ')) {
-        effect.textContent += ' ' + line.trim();
-        continue;
-      }
-      const row = help.insertRow();
-      if (!line.startsWith(' ')) {
-        const heading = document.createElement('th');
-        heading.colSpan = 2;
-        heading.textContent = line;
-        row.appendChild(heading);
-      } else {
-        const columns = line.trim().split(/\s{2,}/);
-        row.insertCell().textContent = columns[0];
-        effect = row.insertCell();
-        effect.textContent = columns.slice(1).join(' ');
-      }
-    }
-
-    // One option a ready-made world: its name, and the list's last column,
-    // its description.
-    for (const line of Module.UTF8ToString(Module._web_scene_list()).split('\n')) {
-      const columns = line.trim().split(/\s{2,}/);
-      if (columns[0] === '') continue;
-      const option = document.createElement('option');
-      option.value = columns[0].replace(/\[.*$/, '');
-      option.textContent = option.value + ': ' + columns[columns.length - 1];
-      scenes.appendChild(option);
-    }
-    scenes.addEventListener('change', act(function () {
-      if (scenes.value !== '') withText(scenes.value, Module._web_open_scene);
-      scenes.value = '';
-    }));
-
-    const replay = function (file) {
-      file.arrayBuffer().then(function (buffer) { openLog(new Uint8Array(buffer), file.name); });
-    };
-    open.addEventListener('change', function () {
-      if (open.files.length > 0) replay(open.files[0]);
-      open.value = '';
-    });
-    document.addEventListener('dragover', function (e) {
-      e.preventDefault();
-      document.body.classList.add('dragging');
-    });
-    document.addEventListener('dragleave', function () {
-      document.body.classList.remove('dragging');
-    });
-    document.addEventListener('drop', function (e) {
-      e.preventDefault();
-      document.body.classList.remove('dragging');
-      if (e.dataTransfer.files.length > 0) replay(e.dataTransfer.files[0]);
-    });
-
-    record.disabled = false;
-    open.disabled = false;
-    scenes.disabled = false;
-    // The other page scripts start (link.js, touch.js, video.js).
+    document.getElementById('quarkwell').addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    focusScene();
+    setUpControlBar();
+    setUpKeyButtons();
+    setUpHelp();
+    setUpToolbar();
+    // The other page scripts start (link.js, video.js).
     document.dispatchEvent(new Event('quarkwell-ready'));
     document.body.dataset.ready = 'yes';
   },

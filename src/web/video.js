@@ -4,7 +4,7 @@
 // after tick i + 1, starts at i intervals of the log and lasts one, exact to
 // the microsecond, whatever the screen showed meanwhile. WebCodecs'
 // VideoEncoder encodes them (VP9, or VP8 where VP9 cannot be had) and
-// Mediabunny puts them in a WebM. Loaded after page.js and Mediabunny, and
+// Mediabunny, loaded then, puts them in a WebM. Loaded after page.js and
 // before the program.
 'use strict';
 
@@ -15,8 +15,8 @@
   // memory a long session takes is the video's, not its frames'.
   const queued = 4;
 
-  // Set up once the page has started (page.js), whose sessionChanged, taken
-  // in below, then brings the button up to date too.
+  // Set up once the page has started (page.js); the session's state brings
+  // the button up to date.
   document.addEventListener('quarkwell-ready', function () {
     const scene = document.getElementById('quarkwell');
     const windows = document.querySelector('.windows');
@@ -37,11 +37,7 @@
       button.textContent = why === '' ? 'Save video' : `Save video (${why})`;
       button.disabled = why !== '' || saving;
     };
-    const pageChanged = Module.sessionChanged;
-    Module.sessionChanged = function () {
-      pageChanged();
-      show();
-    };
+    document.addEventListener('quarkwell-session', show);
 
     const supported = async function (config) {
       for (const c of codecs) {
@@ -53,6 +49,7 @@
 
     // The held session's ticks as frames, encoded and muxed; the WebM's bytes.
     const encode = async function () {
+      await loadMuxer();
       const ticks = Module._web_video_begin();
       const interval = Module._web_video_interval();
       progress.max = ticks;
@@ -132,7 +129,8 @@
         Module._web_video_end();
         saving = false;
         windows.inert = false;
-        Module.sessionChanged();
+        status.hidden = true;
+        Module._web_publish_session();
         scene.focus({preventScroll: true});
       }
     });

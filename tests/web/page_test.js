@@ -10,11 +10,16 @@
 // tick, and the page goes on as it was. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
 // logs' bytes; a broken one gets one line and leaves the page live. The
-// scene fits screens from a phone's to a wide one, the buttons for the keys
-// steer as the keys do, and the help holds --help's keys and mouse. On a
-// touch screen a touch held makes a disc, a tap selects and a finger moving
-// pulls, recorded as the mouse and the keys are, so that the desktop
-// replays such a session to the page's digest.
+// scene and the control bar fit the first screen from a phone's to a wide
+// one, every control big enough for a finger on a touch screen; the
+// buttons for the keys steer as the keys do, and the help holds --help's
+// keys and mouse. On a touch screen a touch held makes a disc, a tap
+// selects and a finger moving pulls, recorded as the mouse and the keys
+// are, so that the desktop replays such a session to the page's digest.
+// Served, the page is cross-origin isolated and runs the threaded build
+// (also on a host that sends no headers, through its service worker),
+// opens offline after one visit, and its manifest's icons exist; from a
+// file:// address it runs on one thread.
 //   QUARKWELL_SITE      the built page (build-web/site)
 //   QUARKWELL_ONE_FILE  the page in one file (build-web/quarkwell.html)
 //   QUARKWELL_PROGRAM   the desktop program (build/quarkwell)
@@ -85,7 +90,8 @@ function pageTest(name, body) {
 
 // A fresh page at `url`, of its own browser context, with every console
 // error, uncaught exception and request kept, once the program is running.
-async function openPage(url, beforeLoad, viewport = {width: 1200, height: 950}) {
+// The default window: the scene 800 by 800, as large as its drawing.
+async function openPage(url, beforeLoad, viewport = {width: 1200, height: 924}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
@@ -94,8 +100,10 @@ async function openPage(url, beforeLoad, viewport = {width: 1200, height: 950}) 
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('request', (r) => requests.push(r.url()));
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
+  // A long link's address alone takes tens of seconds to load on a busy
+  // machine.
+  await page.goto(url, {timeout: 3 * deadline});
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
   const scene = await page.$('#quarkwell');
   const panel = await page.$('#tardomere');
   return {context, page, errors, requests, scene, panel};
@@ -234,7 +242,7 @@ pageTest('a right press makes a selected disc where it was pressed', async (t, p
 
 pageTest('"c" and Up change the panel\'s charge row, and the keys do not scroll the page', async (t, pageUrl) => {
   // A window lower than the page, so that the page could scroll.
-  const {context, page, errors, panel} = await openPage(pageUrl, null, {width: 1200, height: 500});
+  const {context, page, errors, panel} = await openPage(pageUrl, null, {width: 500, height: 600});
   // Panel rows: the baseline of row r at (1 - y_r) / 2 of the canvas's
   // height, y_1 = 0.666 (x velocity) and y_4 = 0.166 (charge); the marker
   // from x = 0, the value from x = 165 (clip 0.1).
@@ -276,8 +284,18 @@ pageTest('"c" and Up change the panel\'s charge row, and the keys do not scroll 
   await context.close();
 });
 
-pageTest('a log recorded by the desktop program, opened or dropped, replays in the page to the desktop\'s digest', async (t, pageUrl) => {
-  const {context, page, errors} = await openPage(pageUrl);
+pageTest('a log recorded by the desktop program, opened or dropped, replays in the page to the desktop\'s digest, served on every core and from a file on one', async (t, pageUrl) => {
+  const {context, page, errors, requests} = await openPage(pageUrl);
+  const served = pageUrl.startsWith('http:');
+  const build = await page.evaluate(() => ({isolated: crossOriginIsolated, cores: navigator.hardwareConcurrency,
+                                            threads: Number(document.body.dataset.threads)}));
+  t.diagnostic(`${JSON.stringify(build)}`);
+  assert.deepStrictEqual(build, {isolated: served, cores: build.cores, threads: served ? build.cores : 1});
+  if (served) {
+    assert.ok(build.cores > 1, 'a machine of several cores');
+    assert.ok(requests.some((r) => r.endsWith('/quarkwell-threads.js')), 'the threaded build');
+    assert.ok(!requests.some((r) => r.endsWith('/quarkwell.js')), 'not the one-thread build');
+  }
   await (await page.$('#open-log')).uploadFile(desktopLog);
   await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
   t.diagnostic(`desktop log replayed in the page: ${await text(page, '#digest')}`);
@@ -367,11 +385,11 @@ async function timeline(page) {
   return page.evaluate(() => {
     const seek = document.getElementById('seek');
     return {
-      shown: !document.getElementById('timeline').hidden,
+      shown: !seek.disabled,
       tick: Number(seek.value),
       ticks: Number(seek.max),
       position: document.getElementById('position').textContent,
-      pause: document.getElementById('pause').textContent,
+      pause: document.getElementById('pause').textContent.trim(),
       speed: document.getElementById('speed').selectedOptions[0].textContent,
     };
   });
@@ -423,7 +441,7 @@ async function energyCurve(page) {
 pageTest('a replay moves by the timeline and the keys, its energy curve grows as it plays, and it still ends at the desktop\'s digest', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   let now = await timeline(page);
-  assert.strictEqual(now.shown, false, 'no timeline while live');
+  assert.strictEqual(now.shown, false, 'no timeline to move in while live');
   assert.strictEqual(now.position, 'Quarkwell');
 
   await replayDesktopLog(page);
@@ -449,15 +467,15 @@ pageTest('a replay moves by the timeline and the keys, its energy curve grows as
   assert.ok(Math.abs(curve.first - await at(0)) <= 2 && Math.abs(curve.last - await at(t0)) <= 2,
             `curve over columns ${curve.first}..${curve.last}, tick ${t0} at ${await at(t0)}`);
 
-  // A tick at a time: the buttons, then the arrows (the buttons give the
-  // keyboard back to the scene).
-  await page.click('#forward');
+  // A tick at a time: the buttons for the arrows, then the arrows (the
+  // buttons give the keyboard back to the scene).
+  await page.click('#keys button[data-key="ArrowRight"]');
   await pausedAt(page, t0 + 1);
   await page.keyboard.press('ArrowRight');
   await pausedAt(page, t0 + 2);
   await page.keyboard.press('ArrowLeft');
   await pausedAt(page, t0 + 1);
-  await page.click('#back');
+  await page.click('#keys button[data-key="ArrowLeft"]');
   await pausedAt(page, t0);
 
   // Space resumes and pauses again; Up doubles the speed, the select too.
@@ -509,7 +527,7 @@ pageTest('a replay moves by the timeline and the keys, its energy curve grows as
   assert.strictEqual(await text(page, '#digest'), desktopDigest);
   assert.strictEqual(await text(page, '#message'), '');
   now = await timeline(page);
-  assert.strictEqual(now.shown, false, 'live again: no timeline');
+  assert.strictEqual(now.shown, false, 'live again: no timeline to move in');
   assert.strictEqual(now.position, 'Quarkwell');
   assert.strictEqual(await page.title(), 'Quarkwell');
   assert.deepStrictEqual(errors, []);
@@ -749,6 +767,86 @@ test('the page in one file fetches nothing but itself', async () => {
   const file = pathToFileURL(oneFile).href;
   const {context, errors, requests} = await openPage(file);
   assert.deepStrictEqual(requests.filter((r) => !r.startsWith('data:')), [file]);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A page's state while it may be loading again: false until it has loaded.
+async function settled(page, what) {
+  try {
+    return await page.evaluate(what);
+  } catch (e) {
+    return false;
+  }
+}
+
+test('on a static host that sends no headers, the service worker makes the page cross-origin isolated, and it runs on every core', async () => {
+  const plain = await serve(site, 8200, {isolate: false});
+  try {
+    const {context, page, errors} = await openPage(plain.address);
+    const now = await waitFor('the page isolated', () => settled(page, () =>
+      crossOriginIsolated && document.body.dataset.ready === 'yes' &&
+      {threads: Number(document.body.dataset.threads), cores: navigator.hardwareConcurrency}));
+    assert.strictEqual(now.threads, now.cores);
+    await stopTheWorld(page);
+    await rightPressMakesDisc(page, await page.$('#quarkwell'), 600, 200);
+    assert.deepStrictEqual(errors, []);
+    await context.close();
+  } finally {
+    plain.server.close();
+    plain.server.closeAllConnections();
+  }
+});
+
+test('after one visit the page opens with no network, and a ready-made world runs in it', async () => {
+  const own = await serve(site, 8300);
+  const {context, page, errors} = await openPage(own.address);
+  await waitFor('the service worker in control', () => page.evaluate(
+      () => navigator.serviceWorker.controller !== null));
+  own.server.close();
+  own.server.closeAllConnections();
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
+  assert.strictEqual(await page.evaluate(() => crossOriginIsolated), true, 'still on every core');
+  const scene = await page.$('#quarkwell');
+  await page.focus('#scenes');
+  await page.keyboard.press('b');
+  const found = await waitFor('the box\'s discs', async () => {
+    const now = discs(await pixels(scene));
+    return now.length >= 40 && now;
+  });
+  assert.ok(found.length <= 48, `${found.length} discs`);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('the manifest parses, names the program, and its icons are there at their sizes', async () => {
+  const {context, page, errors} = await openPage(address);
+  const href = await page.$eval('link[rel="manifest"]', (l) => l.href);
+  const response = await fetch(href);
+  assert.strictEqual(response.status, 200);
+  assert.strictEqual(response.headers.get('content-type'), 'application/manifest+json');
+  const manifest = JSON.parse(await response.text());
+  assert.deepStrictEqual(
+      [manifest.name, manifest.short_name, manifest.display, manifest.start_url],
+      ['Quarkwell', 'Quarkwell', 'standalone', './']);
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+  assert.ok(manifest.icons.some((i) => Number(i.sizes.split('x')[0]) >= 192 || i.sizes === 'any'),
+            'an icon large enough to install');
+  for (const icon of manifest.icons) {
+    const got = await fetch(new URL(icon.src, href));
+    assert.strictEqual(got.status, 200, icon.src);
+    assert.strictEqual(got.headers.get('content-type'), icon.type, icon.src);
+    const bytes = Buffer.from(await got.arrayBuffer());
+    if (icon.type === 'image/png') {
+      const image = decodePng(bytes);
+      assert.strictEqual(`${image.width}x${image.height}`, icon.sizes, icon.src);
+    } else {
+      assert.match(bytes.toString(), /<svg[^>]*viewBox=/, icon.src);
+    }
+  }
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -1067,18 +1165,37 @@ async function box(page, selector) {
   });
 }
 
-pageTest('the scene fits phones, tablets and windows of any width, at least as large as the draw window where there is room and as large as fits on a wide screen, and a press lands where it is made', async (t, pageUrl) => {
+// The controls on the page that are shown: a name each, and their boxes.
+async function shownControls(page) {
+  return page.$$eval('button, select, input, summary, .button', (all) => all.filter((e) => {
+    // A file picker is its label, which is checked in its place.
+    if (e.type === 'file') return false;
+    const r = e.getBoundingClientRect();
+    return r.width > 0 && r.height > 0;
+  }).map((e) => {
+    const r = e.getBoundingClientRect();
+    const labelled = e.labels && [...e.labels].some((l) => l.textContent.trim() !== '');
+    return {id: e.id || e.className || e.textContent.trim(), width: r.width, height: r.height,
+            named: e.textContent.trim() !== '' || (e.getAttribute('aria-label') || '') !== '' || labelled};
+  }));
+}
+
+pageTest('at every screen size the scene and the whole control bar are on the first screen, nothing scrolls sideways, every control has a name and, on a touch screen, room for a finger, and a press lands where it is made', async (t, pageUrl) => {
+  // The scene is as large as fits with the control bar (100 px) under it,
+  // and the toolbar, the panel and the help beside it on a screen wider
+  // than high, the toolbar above and the rest below on one higher than
+  // wide.
   const cases = [
-    {name: 'a phone', viewport: phone, scene: 370, panel: 'below', help: 'below'},
+    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 956, panel: 'beside'},
+    {name: 'a laptop', viewport: {width: 1366, height: 768}, scene: 644, panel: 'beside'},
+    {name: 'a small laptop', viewport: {width: 1280, height: 720}, scene: 596, panel: 'beside'},
+    {name: 'the tests\' window', viewport: {width: 1200, height: 924}, scene: 800, panel: 'beside'},
+    {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 584, panel: 'below'},
+    {name: 'a phone', viewport: phone, scene: 374, panel: 'below'},
     {name: 'a phone on its side', viewport: {width: 844, height: 390, hasTouch: true, isMobile: true},
-     scene: 345, panel: 'beside', help: 'below'},
+     scene: 266, panel: 'beside'},
     {name: 'a tablet', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
-     scene: 748, panel: 'below', help: 'below'},
-    {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 580, panel: 'below', help: 'below'},
-    {name: 'a small desktop window', viewport: {width: 1140, height: 850}, scene: 800, panel: 'beside', help: 'below'},
-    {name: 'a desktop window', viewport: {width: 1200, height: 950}, scene: 800, panel: 'beside', help: 'below'},
-    // Grown to the screen's height, less its heading and margins.
-    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 1020, panel: 'beside', help: 'beside'},
+     scene: 752, panel: 'below'},
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -1089,14 +1206,21 @@ pageTest('the scene fits phones, tablets and windows of any width, at least as l
       assert.ok(screen.scrollWidth <= screen.width, `nothing beyond the screen's width: ${screen.scrollWidth}`);
       const s = await box(page, '#quarkwell');
       assert.deepStrictEqual([s.width, s.height], [c.scene, c.scene]);
-      assert.ok(s.left >= 0 && s.top >= 0 && s.right <= screen.width && s.bottom <= screen.height,
-                `the whole scene on the first screen: ${JSON.stringify(s)}`);
-      // The panel with the keys' buttons, and the help.
-      const where = (b) => b.left >= s.right ? 'beside' : b.top >= s.bottom ? 'below' : 'over';
-      const panel = await box(page, '#panel-window'), help = await box(page, '#help');
-      assert.deepStrictEqual([where(panel), where(help)], [c.panel, c.help]);
-      if (c.help === 'beside') {
-        assert.ok(help.right <= screen.width && help.bottom <= screen.height, `the help on the first screen: ${JSON.stringify(help)}`);
+      const inside = (b) => b.left >= 0 && b.top >= 0 && b.right <= screen.width && b.bottom <= screen.height;
+      assert.ok(inside(s), `the whole scene on the first screen: ${JSON.stringify(s)}`);
+      const bar = await box(page, '#timeline');
+      assert.ok(inside(bar), `the whole control bar on the first screen: ${JSON.stringify(bar)}`);
+      assert.ok(bar.top >= s.bottom && bar.top - s.bottom <= 8 && bar.left === s.left,
+                `the control bar under the scene: ${JSON.stringify(bar)}`);
+      // The panel with the keys' buttons.
+      const where = (b) => b.left >= s.right ? 'beside' : b.top >= bar.bottom ? 'below' : 'over';
+      assert.strictEqual(where(await box(page, '#panel-window')), c.panel);
+      const controls = await shownControls(page);
+      assert.deepStrictEqual(controls.filter((b) => !b.named), [], 'every control named');
+      if (c.viewport.hasTouch) {
+        // Within a pixel's rounding.
+        assert.deepStrictEqual(controls.filter((b) => b.width < 43.5 || b.height < 43.5), [],
+                               'every control at least 44 by 44 on a touch screen');
       }
       // The draw window is the scene's size: the world's spot under a press.
       await stopTheWorld(page);
@@ -1196,7 +1320,8 @@ pageTest('on a phone, touch and the key buttons are recorded as the mouse and th
   await waitFor('the download', () => fs.existsSync(log));
 
   const {header, records} = readLog(fs.readFileSync(log));
-  assert.deepStrictEqual([header.width, header.height], [370, 370], 'the draw window is the scene');
+  const size = await page.$eval('#quarkwell', (c) => c.clientWidth);
+  assert.deepStrictEqual([header.width, header.height], [size, size], 'the draw window is the scene');
   const codes = {c: 99, e: 101, ' ': 32, z: 122, d: 100, ArrowUp: 101, ArrowDown: 103, ArrowLeft: 100, ArrowRight: 102};
   const expected = [
     // Held: the pointer there, the right button pressed, released at the lift.

@@ -1,0 +1,23 @@
+#include "web/session_state.h"
+
+#include <string>
+
+#include "record/controller.h"
+#include "web/link.h"
+#include "web/output.h"
+
+namespace {
+std::string title = "Quarkwell";
+}  // namespace
+
+void title_changed(const char* now) {
+  title = now;
+  publish_session();
+}
+
+void publish_session() {
+  qw_session_state(title.c_str(), session_replaying() ? 1 : 0, session_recording() ? 1 : 0,
+                   static_cast<int>(session_tick()), static_cast<int>(session_ticks()),
+                   session_paused() ? 1 : 0, session_speed_exponent(), kept_log_size(),
+                   logs_kept());
+}
