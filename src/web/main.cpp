@@ -57,8 +57,8 @@ void show_digest(const char* line) { qw_show("digest", line); }
 void say(const char* line) { qw_show("message", line); }
 
 constexpr session_edge page_edge = {
-    scene_width, scene_height, page_arm_timer, page_idle_frames, title_changed, show_digest, say,
-    nullptr};
+    scene_width, scene_height, page_arm_timer, page_idle_frames, title_changed,
+    show_digest, say,          nullptr};
 
 // A key may change the replay's speed, which its title does not show.
 void page_input(const input_event& e) {
