@@ -5,6 +5,7 @@
 #   log      the session log's reader
 #   options  the command line
 #   link     a link's fragment, inflated under the page's limit, and its log
+#   session  the session's course with the keys of time, against its own log
 # Each starts from its seed corpus, tests/fuzz/NAME_corpus, with the words
 # of tests/fuzz/NAME.dict if there is one. New inputs go
 # to build-fuzz/NAME-new, findings to build-fuzz/findings. Exits non-zero on
@@ -12,7 +13,7 @@
 #   scripts/fuzz.sh [seconds] [targets...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-all=(events log options link)
+all=(events log options link session)
 seconds=${1:-60}
 shift || true
 targets=("${@:-${all[@]}}")

@@ -1,8 +1,10 @@
-// The real program under random real input for a while: keys of every kind,
+// The real program under random real input for a while, recording: keys of
+// every kind (the keys of time among them: look back, undo, redo, save),
 // arrows, clicks of buttons 1 to 7 anywhere on the screen, pointer motion
 // and window resizes down to 1 by 1. Afterwards it must still run, still
 // repaint and answer the mouse and the keyboard, its memory must not have
-// kept growing, and closing it must end it with status 0.
+// kept growing, closing it must end it with status 0, and its log must
+// replay without a display to the digest it printed.
 //
 // The run lasts QUARKWELL_LONGRUN_SECONDS seconds (default 40);
 // QUARKWELL_LONGRUN_SEED repeats the input of an earlier run (the seed is
@@ -27,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "session_runs.h"
+#include "temp_dir.h"
 #include "x_session.h"
 
 namespace {
@@ -59,6 +63,8 @@ const KeySym named_keys[] = {XK_F1,     XK_F2,      XK_F3,    XK_F4,        XK_F
                              XK_Escape, XK_Return,  XK_Tab,   XK_BackSpace, XK_KP_Enter, XK_KP_Left,
                              XK_KP_Up,  XK_KP_Home, XK_KP_5,  XK_Menu};
 const KeySym modifiers[] = {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L, XK_Alt_R};
+// Undo, redo (both ways) and save, with Ctrl held.
+const KeySym time_letters[] = {XK_z, XK_z, XK_y, XK_Z, XK_s};
 
 class random_input {
  public:
@@ -76,10 +82,16 @@ class random_input {
       const KeySym k = arrows[pick(4)];
       log("arrow " + std::to_string(k));
       x_.type_key(k);
-    } else if (kind < 50) {
+    } else if (kind < 49) {
       const KeySym k = named_keys[pick(std::size(named_keys))];
       log("key " + std::to_string(k));
       x_.type_key(k);
+    } else if (kind < 50) {
+      const KeySym k = time_letters[pick(std::size(time_letters))];
+      log("ctrl " + std::to_string(k));
+      x_.press_key(XK_Control_L);
+      x_.type_key(k);
+      x_.release_key(XK_Control_L);
     } else if (kind < 54) {
       // A modifier held around another key: control characters, Alt
       // combinations and shifted letters.
@@ -115,7 +127,8 @@ class random_input {
   }
 
   // Undoes what random input may leave behind that would change how the
-  // checks' own input arrives: a latched Caps Lock, odd window sizes.
+  // checks' own input arrives: a latched Caps Lock, odd window sizes, a
+  // session looked back in (Escape: live again at its latest tick).
   void settle() {
     Window root, child;
     int rx, ry, wx, wy;
@@ -123,6 +136,8 @@ class random_input {
     XQueryPointer(x_.display(), DefaultRootWindow(x_.display()), &root, &child, &rx, &ry, &wx, &wy,
                   &mask);
     if (mask & LockMask) x_.type_key(XK_Caps_Lock);
+    x_.move_pointer(draw_, 400, 400);
+    x_.type_key(XK_Escape);
     x_.resize(draw_, 800, 800);
     x_.resize(bar_, 300, 200);
     draw_w_ = 800;
@@ -231,8 +246,12 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   std::printf("long run: %lld s, QUARKWELL_LONGRUN_SEED=%u\n",
               static_cast<long long>(length.count()), seed);
 
+  temp_dir dir;
+  // Ctrl+S saves to the recording; the data folder is the test's anyway.
+  setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  const std::string log = dir.file("long.qwl"), err = dir.file("long.err");
   xharness::x_session x;
-  xharness::process app = x.launch(QUARKWELL_PATH);
+  xharness::process app = x.launch(QUARKWELL_PATH, {"--record", log}, err);
   const Window draw = x.wait_window("Quarkwell", patience);
   const Window bar = x.wait_window("Tardomere", patience);
   ASSERT_NE(draw, None);
@@ -306,6 +325,15 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   }
 
   x.close(draw);
-  EXPECT_EQ(app.wait_exit(patience), 0) << "closing the draw window";
+  ASSERT_EQ(app.wait_exit(patience), 0) << "closing the draw window";
+  unsetenv("XDG_DATA_HOME");
+
+  // The whole session, looked back in, undone and saved, replays to its end.
+  const std::string printed = digest_in(text_of(err));
+  ASSERT_NE(printed, "") << text_of(err);
+  const run_result replayed = run_headless({"--replay", log, "--headless"});
+  EXPECT_EQ(replayed.status, 0) << replayed.out;
+  EXPECT_EQ(digest_in(replayed.out), printed);
+  std::printf("the log replays to its digest %s: %s", printed.c_str(), replayed.out.c_str());
 }
 }  // namespace
