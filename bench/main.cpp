@@ -23,12 +23,15 @@
 //                              --quick ends with a short one.
 //   quarkwell-bench --export [PROGRAM]
 //                              the program's --export of a minute (3000
-//                              ticks) of 1000 charged particles to mp4,
-//                              webm, gif and PNG frames: the wall time
-//                              against the session's, the processor time,
-//                              the peak memory and the output's size.
-//                              PROGRAM: the quarkwell to run, this build's
-//                              if not given. No display.
+//                              ticks) of 1000 charged particles to each
+//                              format: a line "export FORMAT PARTICLES TICKS
+//                              WALL_S CPU_S FILE_MB PEAK_MB" each; then each
+//                              video's least and mean PSNR against the PNG
+//                              frames (ffmpeg's psnr filter) and its bit
+//                              rate; then where a frame's time goes, stage
+//                              by stage on one thread. PROGRAM: the
+//                              quarkwell to run, this build's if not given.
+//                              No display.
 //   quarkwell-bench --tick SCENE COUNT [UNIT]
 //                              one line, "SCENE COUNT UNIT MS": the program's
 //                              tick alone, with the vector unit UNIT (widest,
