@@ -73,15 +73,17 @@ double megabytes_in(const std::filesystem::path& dir) {
 }
 
 // The PSNR of each frame of `video` against its PNG frame in `pngs` (a
-// pattern), by ffmpeg's psnr filter over RGB: the video's BT.709 YUV turned
-// back as a player would. The least and the mean over the frames, and how
+// pattern), by ffmpeg's psnr filter over the 4:2:0 YUV the encoder is
+// given: the PNG converted as the export converts it (BT.709, limited
+// range). In RGB the 4:2:0 colour alone keeps 1000 coloured discs on white
+// below 40 dB. The least and the mean over the frames, and how
 // many were compared; false if ffmpeg could not.
 bool psnr_of(const std::string& video, const std::string& pngs, const std::string& stats,
              double& least, double& mean, long& frames) {
   const std::string command =
       "ffmpeg -nostdin -v error -i '" + video + "' -framerate 50 -i '" + pngs +
-      "' -lavfi '[0:v]scale=in_color_matrix=bt709:in_range=tv,format=rgb24[a];"
-      "[1:v]format=rgb24[b];[a][b]psnr=stats_file=" +
+      "' -lavfi '[0:v]format=yuv420p[a];"
+      "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[a][b]psnr=stats_file=" +
       stats + "' -f null - 2>/dev/null";
   if (std::system(command.c_str()) != 0) return false;
   std::ifstream lines(stats);
@@ -210,7 +212,9 @@ bool export_table(const char* program) {
                 megabits / session);
     std::fflush(stdout);
   }
-  std::printf("(each frame of the video against its PNG frame, by ffmpeg's psnr filter in RGB)\n");
+  std::printf(
+      "(each frame of the video against its PNG frame in BT.709 4:2:0, by ffmpeg's psnr\n"
+      " filter)\n");
 
   std::printf("\n%-6s %-4s %9s %6s %8s %8s %8s %8s %8s\n", "stages", "", "particles", "frames",
               "tick", "draw", "read", "convert", "encode");

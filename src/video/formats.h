@@ -24,17 +24,18 @@ struct export_format {
   const char* muxer_options;
 };
 
-// Every format, in the order the help names them. The settings are chosen
-// by measurement for a minute of 1000 moving discs at 800 by 800 and 50
-// frames a second (README, Speed): faster than real time on two cores, at
-// most 10 Mbit/s, and every frame at least 40 dB PSNR against its PNG.
-// H.264: x264's veryfast preset at CRF 23 (ultrafast spends three times the
-// bits, without CABAC or deblocking); VP9: libvpx in realtime at speed 8 with
-// rows in parallel, a quality target under a cap; GIF: a palette of the
-// whole video, used without dithering so the discs stay flat (paletteuse).
+// Every format, in the order the help names them. The videos' settings are
+// chosen by measurement for a minute of 1000 moving discs at 800 by 800 and
+// 50 frames a second (README, Speed): within the two cores' time and at
+// most 10 Mbit/s. H.264: x264's superfast preset at CRF 23 under a cap of
+// 9 Mbit/s (ultrafast has no CABAC, deblocking or sub-pixel motion and
+// spent 29 Mbit/s; veryfast takes half as long again for the same
+// quality under the cap); VP9: libvpx in realtime at speed 8 with rows in
+// parallel, CRF 32 under a cap of 6 Mbit/s. GIF: a palette of the whole
+// video, used without dithering so the discs stay flat.
 inline constexpr export_format export_formats[] = {
-    {"mp4", ".mp4", false, "H.264", true, "mp4", "libx264", "yuv420p", "preset=veryfast:crf=23",
-     "movflags=+faststart"},
+    {"mp4", ".mp4", false, "H.264", true, "mp4", "libx264", "yuv420p",
+     "preset=superfast:crf=23:maxrate=9M:bufsize=9M", "movflags=+faststart"},
     {"webm", ".webm", false, "VP9", false, "webm", "libvpx-vp9", "yuv420p",
      "deadline=realtime:cpu-used=8:row-mt=1:crf=32:b=6M", ""},
     {"gif", ".gif", false, "GIF", false, "gif", "gif", "pal8", "", "loop=0"},
