@@ -1,22 +1,40 @@
 #include "export_speed.h"
 
+#include <GL/gl.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "gl/scene_gl.h"
+#include "record/log_reader.h"
+#include "record/replay.h"
 #include "seek.h"
+#include "video/encoder.h"
+#include "video/formats.h"
+#include "video/offscreen_gl.h"
+#include "view/disc_batch.h"
+#include "world/host.h"
 
 namespace {
 constexpr int particles = 1000;
 constexpr std::size_t ticks = 3000;  // a minute at 20 ms
+constexpr std::size_t staged_ticks = 300;
+
+using clock_type = std::chrono::steady_clock;
+double seconds_since(clock_type::time_point start) {
+  return std::chrono::duration<double>(clock_type::now() - start).count();
+}
 
 struct run {
   bool ok = false;
@@ -26,7 +44,7 @@ struct run {
 // `program` --replay `log` --export `out`, its output thrown away; the wall
 // time, and from wait4 the processor time and the peak resident memory.
 run export_once(const char* program, const std::string& log, const std::string& out) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = clock_type::now();
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
@@ -40,7 +58,7 @@ run export_once(const char* program, const std::string& log, const std::string& 
   int status = 0;
   struct rusage usage = {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = seconds_since(start);
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   r.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                   1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
@@ -53,6 +71,87 @@ double megabytes_in(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) bytes += entry.file_size();
   return bytes / 1048576.0;
 }
+
+// The PSNR of each frame of `video` against its PNG frame in `pngs` (a
+// pattern), by ffmpeg's psnr filter over the 4:2:0 YUV the encoder is
+// given: the PNG converted as the export converts it (BT.709, limited
+// range). In RGB the 4:2:0 colour alone keeps 1000 coloured discs on white
+// below 40 dB. The least and the mean over the frames, and how
+// many were compared; false if ffmpeg could not.
+bool psnr_of(const std::string& video, const std::string& pngs, const std::string& stats,
+             double& least, double& mean, long& frames) {
+  const std::string command =
+      "ffmpeg -nostdin -v error -i '" + video + "' -framerate 50 -i '" + pngs +
+      "' -lavfi '[0:v]format=yuv420p[a];"
+      "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[a][b]psnr=stats_file=" +
+      stats + "' -f null - 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return false;
+  std::ifstream lines(stats);
+  least = 1e9;
+  double sum = 0;
+  frames = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("psnr_avg:");
+    if (at == std::string::npos) continue;
+    const double db = std::atof(line.c_str() + at + 9);  // "inf" for a frame without error
+    least = std::min(least, db);
+    sum += db;
+    ++frames;
+  }
+  mean = frames > 0 ? sum / frames : 0;
+  return frames > 0;
+}
+
+// Where a frame's time goes: the first `staged_ticks` ticks of `log_bytes`
+// exported to `format` in this process, every stage in turn on one thread
+// (the encoder too), each timed: the tick, the drawing in Mesa's software
+// renderer (to glFinish), the read-back, the colour conversion and the
+// encoding with the writing, over all passes (a GIF's palette pass too).
+// Milliseconds a frame of the video; false if it failed.
+bool stage_line(const export_format& format, const std::string& log_bytes, const std::string& dir) {
+  log_reader log;
+  if (!log.parse(log_bytes)) return false;
+  const int width = log.header().width, height = log.header().height;
+  std::string error;
+  bool unwritable = false;
+  const std::string file = dir + "/staged" + (format.numbered ? "%05d" : "") + format.ending;
+  const std::unique_ptr<frame_output> out =
+      open_frame_output(format, file, width, height, log.header().delay, 1, error, unwritable);
+  offscreen_gl gl;
+  if (!out || !gl.open(width, height)) return false;
+  prepare_scene_gl();
+  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  disc_batch batch;
+  double tick = 0, draw = 0, read = 0;
+  std::size_t frames = 0;
+  const int passes = out->extra_passes() + 1;
+  for (int pass = 1; pass <= passes; ++pass) {
+    replay player(log);
+    for (frames = 0; frames < staged_ticks; ++frames) {
+      auto start = clock_type::now();
+      const bool more = player.step();
+      tick += seconds_since(start);
+      if (!more) break;
+      start = clock_type::now();
+      draw_scene_gl(batch);
+      glFinish();
+      draw += seconds_since(start);
+      start = clock_type::now();
+      gl.read_pixels(rgba.data());
+      read += seconds_since(start);
+      if (!(pass < passes ? out->add_to_pass(rgba.data()) : out->add(rgba.data()))) return false;
+    }
+    if (pass < passes && !out->pass_done()) return false;
+  }
+  out->discard();
+  const double ms = 1000.0 / frames;
+  std::printf("stages %-4s %9d %6zu %8.2f %8.2f %8.2f %8.2f %8.2f\n", format.name, particles,
+              frames, tick * ms, draw * ms, read * ms, out->convert_seconds() * ms,
+              out->encode_seconds() * ms);
+  std::fflush(stdout);
+  return true;
+}
 }  // namespace
 
 bool export_table(const char* program) {
@@ -63,30 +162,72 @@ bool export_table(const char* program) {
     return false;
   }
   const std::string log = dir + "/gas.qwl";
-  std::ofstream(log, std::ios::binary) << gas_session(particles, ticks);
+  const std::string log_bytes = gas_session(particles, ticks);
+  std::ofstream(log, std::ios::binary) << log_bytes;
   const double session = ticks * 0.020;
 
-  std::printf("%-6s %9s %6s %9s %9s %6s %8s %8s %8s\n", "export", "particles", "ticks", "session s",
-              "export s", "ratio", "cpu s", "peak MB", "file MB");
+  // Each format's output is kept for the PSNR of the videos against the
+  // PNG frames at the end.
+  std::printf("%-6s %-6s %9s %6s %8s %8s %8s %8s\n", "export", "format", "particles", "ticks",
+              "wall s", "cpu s", "file MB", "peak MB");
   bool all = true;
-  for (const char* name : {"mp4", "webm", "gif", "png"}) {
-    const std::filesystem::path out = dir + "/out";
+  std::vector<std::string> videos;
+  std::string pngs;
+  for (const export_format& format : export_formats) {
+    const std::filesystem::path out = dir + "/" + format.name;
     std::filesystem::create_directory(out);
-    const std::string file = std::string(name) == "png" ? "%05d.png" : std::string("v.") + name;
-    const run r = export_once(program, log, (out / file).string());
+    const std::string file = (out / (format.numbered ? std::string("%05d") + format.ending
+                                                     : std::string("v") + format.ending))
+                                 .string();
+    const run r = export_once(program, log, file);
     all = all && r.ok;
     if (r.ok)
-      std::printf("%-6s %9d %6zu %9.1f %9.1f %6.2f %8.1f %8.0f %8.1f\n", name, particles, ticks,
-                  session, r.seconds, r.seconds / session, r.cpu_seconds, r.peak_mb,
-                  megabytes_in(out));
+      std::printf("export %-6s %9d %6zu %8.1f %8.1f %8.1f %8.0f\n", format.name, particles, ticks,
+                  r.seconds, r.cpu_seconds, megabytes_in(out), r.peak_mb);
     else
-      std::printf("%-6s %9d %6zu   the export failed\n", name, particles, ticks);
+      std::printf("export %-6s %9d %6zu   the export failed\n", format.name, particles, ticks);
     std::fflush(stdout);
-    std::filesystem::remove_all(out);
+    if (format.numbered)
+      pngs = file;
+    else if (std::string(format.pixels) == "yuv420p")
+      videos.push_back(file);
   }
   std::printf(
-      "(export s: wall time of quarkwell --replay --export; ratio: to the session's length;\n"
-      " cpu s: its processor time on all threads; peak MB: its largest resident memory)\n");
+      "(wall s: of quarkwell --replay --export, against the session's %.0f s; cpu s: its\n"
+      " processor time on all threads; peak MB: its largest resident memory)\n",
+      session);
+
+  std::printf("\n%-6s %-6s %8s %8s %8s %8s\n", "psnr", "format", "frames", "least dB", "mean dB",
+              "Mbit/s");
+  for (const std::string& video : videos) {
+    double least = 0, mean = 0;
+    long frames = 0;
+    const std::string name = std::filesystem::path(video).extension().string().substr(1);
+    if (pngs.empty() || !psnr_of(video, pngs, dir + "/psnr.log", least, mean, frames)) {
+      std::printf("psnr   %-6s   not measured (ffmpeg failed or no PNG frames)\n", name.c_str());
+      continue;
+    }
+    const double megabits = std::filesystem::file_size(video) * 8 / 1e6;
+    std::printf("psnr   %-6s %8ld %8.2f %8.2f %8.2f\n", name.c_str(), frames, least, mean,
+                megabits / session);
+    std::fflush(stdout);
+  }
+  std::printf(
+      "(each frame of the video against its PNG frame in BT.709 4:2:0, by ffmpeg's psnr\n"
+      " filter)\n");
+
+  std::printf("\n%-6s %-4s %9s %6s %8s %8s %8s %8s %8s\n", "stages", "", "particles", "frames",
+              "tick", "draw", "read", "convert", "encode");
+  for (const export_format& format : export_formats)
+    if (!stage_line(format, log_bytes, dir)) {
+      std::printf("stages %-4s   failed\n", format.name);
+      all = false;
+    }
+  std::printf(
+      "(ms a frame, every stage in turn on one thread, the encoder's too, over the first\n"
+      " %zu ticks: draw is Mesa's software renderer to glFinish; encode includes the\n"
+      " writing, and for a GIF the palette's pass)\n",
+      staged_ticks);
   std::filesystem::remove_all(dir);
   return all;
 }

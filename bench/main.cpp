@@ -53,10 +53,13 @@ then the cost of a frame, then seeking in a replay; best of several runs.
                         "live PARTICLES MINUTES LOG_KB KEPT_MB UNDO_MS
                         SEEK_MS", the worst undo and seek. No display.
   --export [PROGRAM]    the program's --export of a minute (3000 ticks) of
-                        1000 charged particles to mp4, webm, gif and PNG
-                        frames: wall time against the session's, processor
-                        time, peak memory and size. PROGRAM: the quarkwell to
-                        run, this build's if not given. No display.
+                        1000 charged particles to each format: a line
+                        "export FORMAT PARTICLES TICKS WALL_S CPU_S FILE_MB
+                        PEAK_MB" each; then each video's least and mean PSNR
+                        against the PNG frames (ffmpeg's psnr filter) and its
+                        bit rate; then where a frame's time goes, stage by
+                        stage on one thread. PROGRAM: the quarkwell to run,
+                        this build's if not given. No display.
   --tick SCENE COUNT [UNIT]
                         one line, "SCENE COUNT UNIT MS THREADS": the
                         program's tick alone with the vector unit UNIT

@@ -80,7 +80,6 @@ constexpr option_set bit(const char* name) { return option_set{1} << option(name
 
 bool url_text(const std::string& text);
 bool tick_number(const std::string& text);
-bool export_name(const std::string& name) { return export_format_of(name) != export_format::none; }
 
 // What an option, when given, asks of the others.
 enum class rule_kind {
@@ -107,9 +106,6 @@ constexpr option_rule option_rules[] = {
      "(no spaces, quotes or '#'), not '",
      url_text, "'"},
     {option("--export"), rule_kind::needs, bit("--replay"), "'--replay FILE'"},
-    {option("--export"), rule_kind::value, 0, "cannot export to '", export_name,
-     "': the name must end in .mp4, .webm or .gif, or be a pattern of PNG frames such as "
-     "frames/%05d.png"},
     {option("--export"), rule_kind::excludes, bit("--record")},
     {option("--export"), rule_kind::excludes, bit("--at")},
     {option("--export"), rule_kind::excludes, bit("--trace")},
@@ -180,49 +176,10 @@ constexpr const char* notes_text =
     "                     processor's count if unset. Any count gives the same\n"
     "                     result.\n";
 
-std::string lower(const char* text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return s;
-}
-
 // A tick: decimal digits, no sign, small enough for any log.
 bool tick_number(const std::string& text) {
   return !text.empty() && text.size() <= 18 &&
          text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The frame number's place in a pattern of PNG frames: where its conversion
-// starts and ends, and its least count of digits (0 for %d). False unless
-// the pattern holds exactly one conversion and nothing else after a %
-// but another %.
-struct number_place {
-  std::size_t begin = 0, end = 0;
-  int digits = 0;
-};
-bool find_number_place(const std::string& pattern, number_place& place) {
-  bool found = false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '%') continue;
-    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-      ++i;
-      continue;
-    }
-    number_place here{i, i + 2, 0};
-    if (i + 3 < pattern.size() && pattern[i + 1] == '0' && pattern[i + 2] >= '1' &&
-        pattern[i + 2] <= '9') {
-      here = {i, i + 4, pattern[i + 2] - '0'};
-    }
-    if (found || here.end > pattern.size() || pattern[here.end - 1] != 'd') return false;
-    place = here;
-    found = true;
-    i = here.end - 1;
-  }
-  return found;
 }
 
 // An address a link may start with: a scheme ("http:", "file:", ...), then
@@ -325,7 +282,6 @@ cli_options parse_options(int argc, const char* const* argv) {
     }
     asked.*(row.value) = argv[++i];
   }
-  if (!asked.export_file.empty()) asked.export_to = export_format_of(asked.export_file);
   for (const option_rule& r : option_rules) {
     if ((given & (option_set{1} << r.option)) == 0) continue;
     const std::string error = broken(r, asked, given, order, count);
@@ -338,34 +294,7 @@ cli_options parse_options(int argc, const char* const* argv) {
   return asked;
 }
 
-export_format export_format_of(const std::string& name) {
-  const std::string low = lower(name.c_str());
-  if (ends_with(low, ".mp4")) return export_format::mp4;
-  if (ends_with(low, ".webm")) return export_format::webm;
-  if (ends_with(low, ".gif")) return export_format::gif;
-  number_place place;
-  if (ends_with(low, ".png") && find_number_place(name, place)) return export_format::png_frames;
-  return export_format::none;
-}
-
-std::string frame_file_name(const std::string& pattern, std::uint64_t number) {
-  number_place place;
-  find_number_place(pattern, place);
-  std::string digits = std::to_string(number);
-  if (digits.size() < static_cast<std::size_t>(place.digits))
-    digits.insert(0, place.digits - digits.size(), '0');
-  std::string name;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (i == place.begin) {
-      name += digits;
-      i = place.end - 1;
-    } else {
-      name += pattern[i];
-      if (pattern[i] == '%') ++i;  // %% is one percent sign
-    }
-  }
-  return name;
-}
+std::string usage_problem(const std::string& what) { return problem(what); }
 
 const char* program_version() { return QUARKWELL_VERSION; }
 

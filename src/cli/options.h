@@ -8,10 +8,6 @@
 #include <optional>
 #include <string>
 
-// What --export writes, told by the name it is given: a video by its
-// extension, or PNG frames by a pattern that numbers them.
-enum class export_format { none, mp4, webm, gif, png_frames };
-
 // What the command line asked for.
 struct cli_options {
   bool help = false;      // --help
@@ -27,7 +23,6 @@ struct cli_options {
   std::string link;   // --link LOG: print a link that replays LOG in the page
   std::string base;   // --base URL: the page's address the link starts with, if not the default
   std::string export_file;  // --export FILE: with --replay, a video of it, no windows
-  export_format export_to = export_format::none;
   // Not empty when the command line cannot be followed: one line saying why,
   // with a pointer to --help.
   std::string error;
@@ -45,14 +40,9 @@ constexpr int exit_usage = 2;
 // argument that cannot be used fills `error` and ends the reading.
 cli_options parse_options(int argc, const char* const* argv);
 
-// The format a name given to --export asks for: a name ending in .mp4,
-// .webm or .gif (in any case), or a pattern of PNG frames: a name ending in
-// .png that holds one %d, or %0Nd for N digits at least (N from 1 to 9),
-// where each frame's number goes, and %% for a percent sign. none for any
-// other name.
-export_format export_format_of(const std::string& name);
-// The name of frame `number` in a pattern of PNG frames.
-std::string frame_file_name(const std::string& pattern, std::uint64_t number);
+// The line for a command line that cannot be followed because of `what`:
+// the program's name, `what` and a pointer to --help.
+std::string usage_problem(const std::string& what);
 
 // The program's version, as --version prints it and the session logs it
 // records carry it.

@@ -133,8 +133,7 @@ int main(int argc, char** argv) {
                                                    std::to_string(log.ticks()) + " ticks"));
   }
   // No window for an export either: it draws without a display.
-  if (asked.export_to != export_format::none)
-    return export_replay(log, log_name, asked.export_file, asked.export_to, stderr);
+  if (!asked.export_file.empty()) return export_replay(log, log_name, asked.export_file, stderr);
   const std::optional<std::size_t> at =
       asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick);
   if (asked.headless) {

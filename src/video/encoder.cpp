@@ -11,7 +11,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <chrono>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "common/part_file.h"
@@ -23,6 +25,53 @@ bool frame_output::fail(const std::string& what) {
 }
 
 namespace {
+
+// ffmpeg's objects owned by unique_ptr, freed by their own functions: those
+// that take the pointer's address (and null it) and those that take it.
+template <auto free_function>
+struct av_freer {
+  template <typename T>
+  void operator()(T* p) const {
+    if constexpr (std::is_invocable_v<decltype(free_function), T**>)
+      free_function(&p);
+    else
+      free_function(p);
+  }
+};
+template <typename T, auto free_function>
+using av_owner = std::unique_ptr<T, av_freer<free_function>>;
+using codec_owner = av_owner<AVCodecContext, avcodec_free_context>;
+using frame_owner = av_owner<AVFrame, av_frame_free>;
+using packet_owner = av_owner<AVPacket, av_packet_free>;
+using graph_owner = av_owner<AVFilterGraph, avfilter_graph_free>;
+using inout_owner = av_owner<AVFilterInOut, avfilter_inout_free>;
+using scaler_owner = av_owner<SwsContext, sws_freeContext>;
+
+// A muxer with the file it opened, closed before the muxer is freed.
+void close_muxer(AVFormatContext* muxer) {
+  if (muxer->pb != nullptr && (muxer->oformat->flags & AVFMT_NOFILE) == 0) avio_closep(&muxer->pb);
+  avformat_free_context(muxer);
+}
+using muxer_owner = av_owner<AVFormatContext, close_muxer>;
+
+// Options as "name=value:name=value", for an open function that takes
+// those it knows out of them.
+class av_options {
+ public:
+  explicit av_options(const char* text) { av_dict_parse_string(&options_, text, "=", ":", 0); }
+  ~av_options() { av_dict_free(&options_); }
+  av_options(const av_options&) = delete;
+  av_options& operator=(const av_options&) = delete;
+  AVDictionary** get() { return &options_; }
+
+ private:
+  AVDictionary* options_ = nullptr;
+};
+
+// Seconds since `start`, added to `total`.
+void add_time(double& total, std::chrono::steady_clock::time_point start) {
+  total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // A part file whose finish() failed after closing it keeps its .part;
 // nothing half written may stay.
@@ -55,47 +104,43 @@ std::string encode_frame(AVCodecContext* encoder, const AVFrame* frame, AVPacket
 // top, so the source is walked from its end with a negative stride.
 class converter {
  public:
-  converter(int width, int height, AVPixelFormat format) : width_(width), height_(height) {
-    sws_ = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format, SWS_BICUBIC,
-                          nullptr, nullptr, nullptr);
+  converter(int width, int height, AVPixelFormat format)
+      : width_(width),
+        height_(height),
+        sws_(sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format, SWS_BICUBIC,
+                            nullptr, nullptr, nullptr)),
+        frame_(av_frame_alloc()) {
     // Video players take YUV as BT.709 in the limited range, so the
-    // conversion and the stream's tags (video_file) both say so.
-    if (sws_ != nullptr && format == AV_PIX_FMT_YUV420P)
-      sws_setColorspaceDetails(sws_, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+    // conversion and the stream's tags (open_encoder) both say so.
+    if (sws_ && format == AV_PIX_FMT_YUV420P)
+      sws_setColorspaceDetails(sws_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
                                sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-    frame_ = av_frame_alloc();
-    if (frame_ != nullptr) {
+    if (frame_) {
       frame_->format = format;
       frame_->width = width;
       frame_->height = height;
-      if (av_frame_get_buffer(frame_, 0) < 0) av_frame_free(&frame_);
+      if (av_frame_get_buffer(frame_.get(), 0) < 0) frame_.reset();
     }
   }
-  ~converter() {
-    av_frame_free(&frame_);
-    sws_freeContext(sws_);
-  }
-  converter(const converter&) = delete;
-  converter& operator=(const converter&) = delete;
 
-  bool ready() const { return sws_ != nullptr && frame_ != nullptr; }
+  bool ready() const { return sws_ && frame_; }
 
   // The frame of `rgba` with its time `pts`; null on failure. An encoder
   // may still hold the previous one: it then gets a buffer of its own.
   AVFrame* convert(const std::uint8_t* rgba, std::int64_t pts) {
-    if (av_frame_make_writable(frame_) < 0) return nullptr;
+    if (av_frame_make_writable(frame_.get()) < 0) return nullptr;
     const int row = width_ * 4;
     const std::uint8_t* const top[1] = {rgba + static_cast<std::size_t>(height_ - 1) * row};
     const int stride[1] = {-row};
-    sws_scale(sws_, top, stride, 0, height_, frame_->data, frame_->linesize);
+    sws_scale(sws_.get(), top, stride, 0, height_, frame_->data, frame_->linesize);
     frame_->pts = pts;
-    return frame_;
+    return frame_.get();
   }
 
  private:
   int width_, height_;
-  SwsContext* sws_ = nullptr;
-  AVFrame* frame_ = nullptr;
+  scaler_owner sws_;
+  frame_owner frame_;
 };
 
 // A filter graph from `buffer` sources named in0, in1, ... to one sink,
@@ -103,23 +148,19 @@ class converter {
 // "[in0]palettegen[out]").
 class filter_graph {
  public:
-  filter_graph() = default;
-  filter_graph(const filter_graph&) = delete;
-  filter_graph& operator=(const filter_graph&) = delete;
-  ~filter_graph() { avfilter_graph_free(&graph_); }
-
   struct source {
     int width, height;
     AVPixelFormat format;
   };
-  // False with error() set if the graph cannot be built.
+  // False with `error` set if the graph cannot be built.
   bool build(const std::vector<source>& sources, AVRational time_base,
              const std::string& description, std::string& error) {
-    graph_ = avfilter_graph_alloc();
-    if (graph_ == nullptr) return set(error, "cannot make a filter graph");
+    graph_.reset(avfilter_graph_alloc());
+    if (!graph_) return set(error, "cannot make a filter graph");
     // One thread: the encoder has the other core.
     graph_->nb_threads = 1;
-    AVFilterInOut* outputs = nullptr;
+    // The sources' ends, in0 first, each named for the description.
+    inout_owner outputs;
     for (std::size_t i = sources.size(); i-- > 0;) {
       const source& s = sources[i];
       char args[160];
@@ -129,28 +170,28 @@ class filter_graph {
       AVFilterContext* in = nullptr;
       const std::string name = "in" + std::to_string(i);
       if (avfilter_graph_create_filter(&in, avfilter_get_by_name("buffer"), name.c_str(), args,
-                                       nullptr, graph_) < 0)
+                                       nullptr, graph_.get()) < 0)
         return set(error, "cannot make the filter graph's source");
       sources_.insert(sources_.begin(), in);
-      AVFilterInOut* link = avfilter_inout_alloc();
-      link->name = av_strdup(name.c_str());
-      link->filter_ctx = in;
-      link->pad_idx = 0;
-      link->next = outputs;
-      outputs = link;
+      inout_owner link = named_end(name.c_str(), in);
+      if (!link) return set(error, "out of memory");
+      link->next = outputs.release();
+      outputs = std::move(link);
     }
     if (avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
-                                     nullptr, graph_) < 0)
+                                     nullptr, graph_.get()) < 0)
       return set(error, "cannot make the filter graph's sink");
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-    int code = avfilter_graph_parse_ptr(graph_, description.c_str(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (code >= 0) code = avfilter_graph_config(graph_, nullptr);
+    inout_owner inputs = named_end("out", sink_);
+    if (!inputs) return set(error, "out of memory");
+    // The parser takes the two chains over and leaves in them what it did
+    // not use, which their owners free.
+    AVFilterInOut* in_chain = inputs.release();
+    AVFilterInOut* out_chain = outputs.release();
+    int code =
+        avfilter_graph_parse_ptr(graph_.get(), description.c_str(), &in_chain, &out_chain, nullptr);
+    inputs.reset(in_chain);
+    outputs.reset(out_chain);
+    if (code >= 0) code = avfilter_graph_config(graph_.get(), nullptr);
     if (code < 0)
       return set(error, "cannot make the filter graph " + description + ": " + av_text(code));
     return true;
@@ -171,51 +212,35 @@ class filter_graph {
     error = what;
     return false;
   }
-  AVFilterGraph* graph_ = nullptr;
+  // One end of the chains the parser links: pad 0 of `filter`, under `name`.
+  static inout_owner named_end(const char* name, AVFilterContext* filter) {
+    inout_owner end(avfilter_inout_alloc());
+    if (!end) return end;
+    end->name = av_strdup(name);
+    end->filter_ctx = filter;
+    end->pad_idx = 0;
+    end->next = nullptr;
+    if (end->name == nullptr) end.reset();
+    return end;
+  }
+  graph_owner graph_;
   std::vector<AVFilterContext*> sources_;
   AVFilterContext* sink_ = nullptr;
 };
 
-// The encoder's settings per format, chosen for speed: a minute of 1000
-// moving discs should export within a minute on two cores. H.264 with the
-// "ultrafast" preset at CRF 28 (superfast spent a third of the time in its
-// trellis quantisation and took three times as long, for files a fifth
-// smaller); VP9 in realtime at speed 8, where a constant quality alone is
-// ignored, so CRF 32 with a cap of 6 Mbit/s.
-struct format_row {
-  export_format format;
-  const char* muxer;
-  const char* encoder;
-  AVPixelFormat pixels;
-  const char* encoder_options;
-  const char* muxer_options;
-};
-constexpr format_row format_table[] = {
-    {export_format::mp4, "mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=28",
-     "movflags=+faststart"},
-    {export_format::webm, "webm", "libvpx-vp9", AV_PIX_FMT_YUV420P,
-     "deadline=realtime:cpu-used=8:row-mt=1:crf=32:b=6M", ""},
-    {export_format::gif, "gif", "gif", AV_PIX_FMT_PAL8, "", "loop=0"},
-    {export_format::png_frames, "", "png", AV_PIX_FMT_RGB24, "", ""},
-};
+AVPixelFormat pixels_of(const export_format& format) { return av_get_pix_fmt(format.pixels); }
 
-const format_row& row_of(export_format format) {
-  for (const format_row& row : format_table)
-    if (row.format == format) return row;
-  return format_table[0];
-}
-
-// An encoder of `row` for frames of width by height, one every `delay` ms,
-// its time base that interval, so a frame's time is its number.
-AVCodecContext* open_encoder(const format_row& row, int width, int height, int delay,
-                             bool global_header, std::string& error) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(row.encoder);
+// An encoder of `format` for frames of width by height, one every `delay`
+// ms, its time base that interval, so a frame's time is its number.
+codec_owner open_encoder(const export_format& format, int width, int height, int delay, int threads,
+                         bool global_header, std::string& error) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
   if (codec == nullptr) {
-    error = std::string("ffmpeg's libraries have no encoder ") + row.encoder;
+    error = std::string("ffmpeg's libraries have no encoder ") + format.encoder;
     return nullptr;
   }
-  AVCodecContext* c = avcodec_alloc_context3(codec);
-  if (c == nullptr) {
+  codec_owner c(avcodec_alloc_context3(codec));
+  if (!c) {
     error = "cannot make an encoder";
     return nullptr;
   }
@@ -223,25 +248,23 @@ AVCodecContext* open_encoder(const format_row& row, int width, int height, int d
   c->height = height;
   c->time_base = AVRational{delay, 1000};
   c->framerate = AVRational{1000, delay};
-  c->pix_fmt = row.pixels;
+  c->pix_fmt = pixels_of(format);
   c->sample_aspect_ratio = AVRational{1, 1};
-  // As many threads as processors (the libraries' default is one), beside
-  // the replay and the drawing.
-  c->thread_count = 0;
-  if (row.pixels == AV_PIX_FMT_YUV420P) {
+  // Threads of its own (the libraries' default is one), beside the replay
+  // and the drawing: x264 and libvpx each work on several at once.
+  c->thread_count = threads;
+  if (c->pix_fmt == AV_PIX_FMT_YUV420P) {
     c->color_range = AVCOL_RANGE_MPEG;
     c->colorspace = AVCOL_SPC_BT709;
     c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
   }
   if (global_header) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  AVDictionary* options = nullptr;
-  av_dict_parse_string(&options, row.encoder_options, "=", ":", 0);
-  const int code = avcodec_open2(c, codec, &options);
-  av_dict_free(&options);
+  av_options options(format.encoder_options);
+  const int code = avcodec_open2(c.get(), codec, options.get());
   if (code < 0) {
-    error = std::string("cannot open the encoder ") + row.encoder + ": " + av_text(code);
-    avcodec_free_context(&c);
+    error = std::string("cannot open the encoder ") + format.encoder + ": " + av_text(code);
+    return nullptr;
   }
   return c;
 }
@@ -264,10 +287,10 @@ class palette_maker {
     return frame != nullptr && graph_.add(0, frame) >= 0;
   }
   // The palette, once every frame is in; null on failure.
-  AVFrame* finish() {
+  frame_owner finish() {
     if (graph_.add(0, nullptr) < 0) return nullptr;
-    AVFrame* palette = av_frame_alloc();
-    if (palette != nullptr && graph_.take(palette) < 0) av_frame_free(&palette);
+    frame_owner palette(av_frame_alloc());
+    if (palette && graph_.take(palette.get()) < 0) palette.reset();
     return palette;
   }
 
@@ -282,87 +305,95 @@ class palette_maker {
 // through paletteuse with the palette of the whole video.
 class video_file : public frame_output {
  public:
-  video_file(const format_row& row, int width, int height, int delay)
-      : row_(row),
+  video_file(const export_format& format, int width, int height, int delay)
+      : format_(format),
         width_(width),
         height_(height),
         delay_(delay),
-        convert_(width, height, row.pixels == AV_PIX_FMT_PAL8 ? AV_PIX_FMT_RGB24 : row.pixels) {}
-  ~video_file() override { close(); }
+        palette_pass_(pixels_of(format) == AV_PIX_FMT_PAL8),
+        convert_(width, height, palette_pass_ ? AV_PIX_FMT_RGB24 : pixels_of(format)) {}
 
   // False if it cannot be made; `unwritable` if that is because of `path`.
-  bool open(const std::string& path, bool& unwritable) {
+  bool open(const std::string& path, int threads, bool& unwritable) {
     if (!part_.open(path)) {
       unwritable = true;
       return fail("cannot write the video: " + part_.error());
     }
     const std::string temporary = part_file::temporary_path(path);
     if (!convert_.ready()) return fail("cannot convert the frames");
-    if (avformat_alloc_output_context2(&muxer_, nullptr, row_.muxer, temporary.c_str()) < 0)
-      return fail(std::string("ffmpeg's libraries have no muxer ") + row_.muxer);
+    AVFormatContext* muxer = nullptr;
+    if (avformat_alloc_output_context2(&muxer, nullptr, format_.muxer, temporary.c_str()) < 0)
+      return fail(std::string("ffmpeg's libraries have no muxer ") + format_.muxer);
+    muxer_.reset(muxer);
     std::string problem;
-    encoder_ = open_encoder(row_, width_, height_, delay_,
+    encoder_ = open_encoder(format_, width_, height_, delay_, threads,
                             (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0, problem);
-    if (encoder_ == nullptr) return fail(problem);
-    stream_ = avformat_new_stream(muxer_, nullptr);
+    if (!encoder_) return fail(problem);
+    stream_ = avformat_new_stream(muxer_.get(), nullptr);
     if (stream_ == nullptr) return fail("cannot add the video stream");
     stream_->time_base = encoder_->time_base;
     stream_->avg_frame_rate = encoder_->framerate;
-    avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    avcodec_parameters_from_context(stream_->codecpar, encoder_.get());
     int code = avio_open(&muxer_->pb, temporary.c_str(), AVIO_FLAG_WRITE);
     if (code < 0) {
       unwritable = true;
       return fail("cannot write the video: " + printable(temporary) + ": " + av_text(code));
     }
-    AVDictionary* options = nullptr;
-    av_dict_parse_string(&options, row_.muxer_options, "=", ":", 0);
-    code = avformat_write_header(muxer_, &options);
-    av_dict_free(&options);
+    av_options options(format_.muxer_options);
+    code = avformat_write_header(muxer_.get(), options.get());
     if (code < 0) return fail("cannot write the video's header: " + av_text(code));
-    packet_ = av_packet_alloc();
-    filtered_ = av_frame_alloc();
-    if (packet_ == nullptr || filtered_ == nullptr) return fail("out of memory");
+    packet_.reset(av_packet_alloc());
+    filtered_.reset(av_frame_alloc());
+    if (!packet_ || !filtered_) return fail("out of memory");
     return true;
   }
 
-  int extra_passes() const override { return row_.pixels == AV_PIX_FMT_PAL8 ? 1 : 0; }
+  int extra_passes() const override { return palette_pass_ ? 1 : 0; }
   bool add_to_pass(const std::uint8_t* rgba) override {
+    const auto start = std::chrono::steady_clock::now();
     if (!palette_) {
       palette_ = std::make_unique<palette_maker>(width_, height_);
       std::string problem;
       if (!palette_->open(width_, height_, delay_, problem)) return fail(problem);
     }
-    return palette_->add(rgba) || fail("cannot make the palette");
+    const bool added = palette_->add(rgba);
+    add_time(encode_seconds_, start);
+    return added || fail("cannot make the palette");
   }
   bool pass_done() override {
-    AVFrame* palette = palette_ ? palette_->finish() : nullptr;
+    const frame_owner palette = palette_ ? palette_->finish() : nullptr;
     palette_.reset();
-    if (palette == nullptr) return fail("cannot make the palette");
+    if (!palette) return fail("cannot make the palette");
     std::string problem;
-    const bool built = graph_.build(
-        {{width_, height_, AV_PIX_FMT_RGB24},
-         {palette->width, palette->height, static_cast<AVPixelFormat>(palette->format)}},
-        AVRational{delay_, 1000}, "[in0][in1]paletteuse=dither=none:diff_mode=rectangle[out]",
-        problem);
-    const bool added = built && graph_.add(1, palette) >= 0 && graph_.add(1, nullptr) >= 0;
-    av_frame_free(&palette);
-    if (!built) return fail(problem);
+    if (!graph_.build(
+            {{width_, height_, AV_PIX_FMT_RGB24},
+             {palette->width, palette->height, static_cast<AVPixelFormat>(palette->format)}},
+            AVRational{delay_, 1000}, "[in0][in1]paletteuse=dither=none:diff_mode=rectangle[out]",
+            problem))
+      return fail(problem);
     filtering_ = true;
-    return added || fail("cannot use the palette");
+    return (graph_.add(1, palette.get()) >= 0 && graph_.add(1, nullptr) >= 0) ||
+           fail("cannot use the palette");
   }
 
   bool add(const std::uint8_t* rgba) override {
+    auto start = std::chrono::steady_clock::now();
     AVFrame* frame = convert_.convert(rgba, next_++);
+    add_time(convert_seconds_, start);
     if (frame == nullptr) return fail("out of memory");
-    if (!filtering_) return encode(frame);
-    return (graph_.add(0, frame) >= 0 || fail("cannot filter a frame")) && drain_filter();
+    start = std::chrono::steady_clock::now();
+    const bool encoded =
+        filtering_ ? (graph_.add(0, frame) >= 0 || fail("cannot filter a frame")) && drain_filter()
+                   : encode(frame);
+    add_time(encode_seconds_, start);
+    return encoded;
   }
 
   bool finish() override {
     if (filtering_ && (graph_.add(0, nullptr) < 0 || !drain_filter()))
       return fail("cannot filter the last frames");
     if (!encode(nullptr)) return false;
-    const int code = av_write_trailer(muxer_);
+    const int code = av_write_trailer(muxer_.get());
     if (code < 0) return fail("cannot write the video's end: " + av_text(code));
     close();
     if (part_.finish()) return true;
@@ -379,44 +410,44 @@ class video_file : public frame_output {
   // The filter's frames so far, each encoded.
   bool drain_filter() {
     for (;;) {
-      const int code = graph_.take(filtered_);
+      const int code = graph_.take(filtered_.get());
       if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
       if (code < 0) return fail("cannot filter a frame: " + av_text(code));
-      const bool encoded = encode(filtered_);
-      av_frame_unref(filtered_);
+      const bool encoded = encode(filtered_.get());
+      av_frame_unref(filtered_.get());
       if (!encoded) return false;
     }
   }
 
   // Sends a frame (null at the end) and writes every packet it gives.
   bool encode(const AVFrame* frame) {
-    const std::string problem = encode_frame(encoder_, frame, packet_, [&]() -> std::string {
-      av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
-      packet_->stream_index = stream_->index;
-      const int code = av_interleaved_write_frame(muxer_, packet_);
-      return code < 0 ? "cannot write the video: " + av_text(code) : "";
-    });
+    const std::string problem =
+        encode_frame(encoder_.get(), frame, packet_.get(), [&]() -> std::string {
+          av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
+          packet_->stream_index = stream_->index;
+          const int code = av_interleaved_write_frame(muxer_.get(), packet_.get());
+          return code < 0 ? "cannot write the video: " + av_text(code) : "";
+        });
     return problem.empty() || fail(problem);
   }
 
+  // The encoder and the muxer with its file closed, before the part file
+  // is put in place or removed.
   void close() {
-    av_frame_free(&filtered_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&encoder_);
-    if (muxer_ != nullptr) avio_closep(&muxer_->pb);
-    avformat_free_context(muxer_);
-    muxer_ = nullptr;
+    encoder_.reset();
+    muxer_.reset();
   }
 
-  const format_row& row_;
+  const export_format& format_;
   int width_, height_, delay_;
+  bool palette_pass_;
   part_file part_;
   converter convert_;
-  AVFormatContext* muxer_ = nullptr;
-  AVCodecContext* encoder_ = nullptr;
-  AVStream* stream_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* filtered_ = nullptr;
+  muxer_owner muxer_;
+  codec_owner encoder_;
+  AVStream* stream_ = nullptr;  // the muxer's
+  packet_owner packet_;
+  frame_owner filtered_;
   std::unique_ptr<palette_maker> palette_;
   filter_graph graph_;
   bool filtering_ = false;
@@ -428,14 +459,10 @@ class video_file : public frame_output {
 // so a run that fails leaves no part of a sequence of its own.
 class png_frames : public frame_output {
  public:
-  png_frames(const std::string& pattern, int width, int height)
-      : pattern_(pattern), convert_(width, height, AV_PIX_FMT_RGB24) {}
-  ~png_frames() override {
-    av_packet_free(&packet_);
-    avcodec_free_context(&encoder_);
-  }
+  png_frames(const export_format& format, const std::string& pattern, int width, int height)
+      : format_(format), pattern_(pattern), convert_(width, height, pixels_of(format)) {}
 
-  bool open(int width, int height, int delay, bool& unwritable) {
+  bool open(int width, int height, int delay, int threads, bool& unwritable) {
     // The first frame's place stands for all of them.
     part_file probe;
     if (!probe.open(frame_file_name(pattern_, 1))) {
@@ -445,16 +472,21 @@ class png_frames : public frame_output {
     probe.discard();
     if (!convert_.ready()) return fail("cannot convert the frames");
     std::string problem;
-    encoder_ =
-        open_encoder(row_of(export_format::png_frames), width, height, delay, false, problem);
-    if (encoder_ == nullptr) return fail(problem);
-    packet_ = av_packet_alloc();
+    encoder_ = open_encoder(format_, width, height, delay, threads, false, problem);
+    if (!encoder_) return fail(problem);
+    packet_.reset(av_packet_alloc());
     return packet_ != nullptr || fail("out of memory");
   }
 
   bool add(const std::uint8_t* rgba) override {
+    auto start = std::chrono::steady_clock::now();
     AVFrame* frame = convert_.convert(rgba, next_++);
-    return (frame != nullptr || fail("out of memory")) && encode(frame);
+    add_time(convert_seconds_, start);
+    if (frame == nullptr) return fail("out of memory");
+    start = std::chrono::steady_clock::now();
+    const bool encoded = encode(frame);
+    add_time(encode_seconds_, start);
+    return encoded;
   }
   bool finish() override { return encode(nullptr); }
   void discard() override {
@@ -466,48 +498,51 @@ class png_frames : public frame_output {
   // Sends a frame (null at the end); each packet is a whole PNG file, and
   // they come in order even when the encoder works on several at once.
   bool encode(const AVFrame* frame) {
-    const std::string problem = encode_frame(encoder_, frame, packet_, [&]() -> std::string {
-      const std::string name = frame_file_name(pattern_, written_ + 1);
-      part_file file;
-      if (file.open(name))
-        file.write(std::string(reinterpret_cast<const char*>(packet_->data),
-                               static_cast<std::size_t>(packet_->size)));
-      av_packet_unref(packet_);
-      if (!file.finish()) {
-        file.discard();
-        remove_part(name);
-        return "cannot write a frame: " + file.error();
-      }
-      ++written_;
-      return "";
-    });
+    const std::string problem =
+        encode_frame(encoder_.get(), frame, packet_.get(), [&]() -> std::string {
+          const std::string name = frame_file_name(pattern_, written_ + 1);
+          part_file file;
+          if (file.open(name))
+            file.write(std::string(reinterpret_cast<const char*>(packet_->data),
+                                   static_cast<std::size_t>(packet_->size)));
+          av_packet_unref(packet_.get());
+          if (!file.finish()) {
+            file.discard();
+            remove_part(name);
+            return "cannot write a frame: " + file.error();
+          }
+          ++written_;
+          return "";
+        });
     return problem.empty() || fail(problem);
   }
 
+  const export_format& format_;
   std::string pattern_;
   converter convert_;
-  AVCodecContext* encoder_ = nullptr;
-  AVPacket* packet_ = nullptr;
+  codec_owner encoder_;
+  packet_owner packet_;
   std::int64_t next_ = 0;
   std::uint64_t written_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<frame_output> open_frame_output(export_format format, const std::string& file,
-                                                int width, int height, int delay,
-                                                std::string& error, bool& unwritable) {
+std::unique_ptr<frame_output> open_frame_output(const export_format& format,
+                                                const std::string& file, int width, int height,
+                                                int delay, int threads, std::string& error,
+                                                bool& unwritable) {
   unwritable = false;
   // ffmpeg's libraries speak only of real trouble.
   av_log_set_level(AV_LOG_ERROR);
-  if (format == export_format::png_frames) {
-    auto frames = std::make_unique<png_frames>(file, width, height);
-    if (frames->open(width, height, delay, unwritable)) return frames;
+  if (format.numbered) {
+    auto frames = std::make_unique<png_frames>(format, file, width, height);
+    if (frames->open(width, height, delay, threads, unwritable)) return frames;
     error = frames->error();
     return nullptr;
   }
-  auto video = std::make_unique<video_file>(row_of(format), width, height, delay);
-  if (video->open(file, unwritable)) return video;
+  auto video = std::make_unique<video_file>(format, width, height, delay);
+  if (video->open(file, threads, unwritable)) return video;
   error = video->error();
   video->discard();
   return nullptr;

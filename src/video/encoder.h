@@ -1,15 +1,15 @@
 // Where an export's frames go, each handed over as GL read it (RGBA, the
 // bottom row first): a video file through ffmpeg's libraries (H.264 in MP4,
 // VP9 in WebM, or a GIF whose palette is made from the whole video first),
-// or one PNG file a frame. Whatever is written stays beside its destination
-// as a .part file until it is whole (see common/part_file.h).
+// or one PNG file a frame, as its row in video/formats.h says. Whatever is written stays beside its
+// destination as a .part file until it is whole (see common/part_file.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "cli/options.h"
+#include "video/formats.h"
 
 class frame_output {
  public:
@@ -31,15 +31,24 @@ class frame_output {
 
   const std::string& error() const { return error_; }
 
+  // The time add() and add_to_pass() spent so far converting the frames
+  // from RGBA and encoding them (with filtering and writing), seconds on
+  // the caller's clock.
+  double convert_seconds() const { return convert_seconds_; }
+  double encode_seconds() const { return encode_seconds_; }
+
  protected:
   bool fail(const std::string& what);
   std::string error_;
+  double convert_seconds_ = 0, encode_seconds_ = 0;
 };
 
 // An output of `format` to `file` for frames of width by height pixels, one
-// every `delay` ms. Null if it cannot be made: `error` says why, and
-// `unwritable` whether it is because `file` cannot be written; nothing is
-// left behind then.
-std::unique_ptr<frame_output> open_frame_output(export_format format, const std::string& file,
-                                                int width, int height, int delay,
-                                                std::string& error, bool& unwritable);
+// every `delay` ms, encoded on `threads` threads of the encoder's own (0: as
+// many as the processor has). Null if it cannot be made: `error` says why,
+// and `unwritable` whether it is because `file` cannot be written; nothing
+// is left behind then.
+std::unique_ptr<frame_output> open_frame_output(const export_format& format,
+                                                const std::string& file, int width, int height,
+                                                int delay, int threads, std::string& error,
+                                                bool& unwritable);

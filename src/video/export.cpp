@@ -6,12 +6,15 @@
 #include <csignal>
 #include <memory>
 
+#include "cli/options.h"
 #include "cli/progress.h"
 #include "common/printable.h"
 #include "gl/scene_gl.h"
 #include "record/replay.h"
 #include "record/session.h"
 #include "video/encoder.h"
+#include "video/formats.h"
+#include "video/frame_pipeline.h"
 #include "video/offscreen_gl.h"
 #include "view/disc_batch.h"
 #include "world/host.h"
@@ -45,17 +48,17 @@ class stop_signals {
 };
 
 // Why `log` cannot be exported to `format`; empty if it can.
-std::string export_problem(const log_reader& log, export_format format) {
+std::string export_problem(const log_reader& log, const export_format& format) {
   const session_log::header& h = log.header();
   if (log.ticks() == 0) return "no tick to export: the log has none";
   if (h.width <= 0 || h.height <= 0)
     return "no frame to export: the log's window is " + std::to_string(h.width) + " by " +
            std::to_string(h.height) + " pixels";
   // 4:2:0 colour halves both sides, and x264 takes only whole halves.
-  if (format == export_format::mp4 && (h.width % 2 != 0 || h.height % 2 != 0))
-    return "H.264 needs an even width and height, and the log's window is " +
-           std::to_string(h.width) + " by " + std::to_string(h.height) +
-           "; export to .webm, .gif or PNG frames instead";
+  if (format.even_size && (h.width % 2 != 0 || h.height % 2 != 0))
+    return std::string(format.codec_name) +
+           " needs an even width and height, and the log's window is " + std::to_string(h.width) +
+           " by " + std::to_string(h.height) + "; the other formats take any size";
   return "";
 }
 
@@ -74,8 +77,13 @@ std::string rate_text(int delay) {
 }  // namespace
 
 int export_replay(log_reader& log, const std::string& log_name, const std::string& file,
-                  export_format format, std::FILE* err) {
-  const std::string problem = export_problem(log, format);
+                  std::FILE* err) {
+  const export_format* const format = export_format_of(file);
+  if (format == nullptr) {
+    std::fprintf(err, "%s\n", usage_problem(unknown_format_problem(file)).c_str());
+    return exit_usage;
+  }
+  const std::string problem = export_problem(log, *format);
   if (!problem.empty()) {
     std::fprintf(err, "%s\n", log_problem_line(log_name, problem).c_str());
     return exit_usage;
@@ -88,7 +96,7 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
   std::string error;
   bool unwritable = false;
   const std::unique_ptr<frame_output> out =
-      open_frame_output(format, file, width, height, delay, error, unwritable);
+      open_frame_output(*format, file, width, height, delay, 0, error, unwritable);
   if (!out) {
     std::fprintf(err, "quarkwell: %s\n", error.c_str());
     return unwritable ? exit_usage : 1;
@@ -103,27 +111,36 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
 
   // The replay, as fast as it goes, once for each pass over the frames;
   // it gives the same bits every time, so every pass sees the same frames.
+  // Each frame is drawn while the one before it encodes on the pipeline's
+  // thread; a third buffer evens out frames that take longer to draw or to
+  // encode than the others.
   const std::uint64_t ticks = log.ticks();
   const int passes = out->extra_passes() + 1;
   progress_meter meter(err, isatty(fileno(err)) != 0, ticks, passes);
   const auto start = std::chrono::steady_clock::now();
-  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  const replayed_host sizes(no_frames);
   disc_batch batch;
   std::uint64_t done = 0;
-  bool written = true, finished = false;
-  for (int pass = 1; pass <= passes && written && stop_signal == 0; ++pass) {
-    const bool last = pass == passes;
-    replay player(log);
-    while (written && stop_signal == 0 && player.step()) {
-      draw_scene_gl(batch);
-      const std::uint8_t* rgba = gl.read_pixels().data();
-      written = last ? out->add(rgba) : out->add_to_pass(rgba);
-      meter.show(++done,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (written && stop_signal == 0) {
-      written = last ? out->finish() : out->pass_done();
-      finished = last && written;
+  bool finished = false;
+  {
+    frame_pipeline pipeline(*out, static_cast<std::size_t>(width) * height * 4, 3);
+    bool written = true;
+    for (int pass = 1; pass <= passes && written && stop_signal == 0; ++pass) {
+      const bool to_pass = pass < passes;
+      replay player(log);
+      while (stop_signal == 0 && player.step()) {
+        draw_scene_gl(batch);
+        std::uint8_t* rgba = pipeline.free_buffer();
+        if (!(written = rgba != nullptr)) break;
+        gl.read_pixels(rgba);
+        pipeline.send(to_pass);
+        meter.show(++done,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+      if (written && stop_signal == 0) {
+        written = pipeline.end_pass(to_pass);
+        finished = !to_pass && written;
+      }
     }
   }
   meter.close();
@@ -138,10 +155,9 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
     std::fprintf(err, "quarkwell: %s\n", out->error().c_str());
     return 1;
   }
-  const std::string what =
-      format == export_format::png_frames
-          ? printable(frame_file_name(file, 1)) + " to " + printable(frame_file_name(file, ticks))
-          : printable(file);
+  const std::string what = format->numbered ? printable(frame_file_name(file, 1)) + " to " +
+                                                  printable(frame_file_name(file, ticks))
+                                            : printable(file);
   std::fprintf(err, "quarkwell: wrote %s: %llu frames of %dx%d, %s a second, %s\n", what.c_str(),
                static_cast<unsigned long long>(ticks), width, height, rate_text(delay).c_str(),
                seconds_text(ticks * delay / 1000.0).c_str());

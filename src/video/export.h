@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/options.h"
 #include "record/log_reader.h"
 
-// Exports the checked `log`, read from `log_name`, to `file` in `format`,
-// with the progress and one line at the end on `err`. The exit status: 0;
-// exit_usage, before any work and with no file left, when the log cannot
-// be exported (no tick, no pixels, a size H.264 cannot take) or `file`
-// cannot be written; 1 when drawing or encoding fails; 128 plus the
+// Exports the checked `log`, read from `log_name`, to `file` in the format
+// its name asks for (video/formats.h), with the progress and one line at the
+// end on `err`. The exit status: 0; exit_usage, before any work and with no
+// file left, when the name asks for no format, the log cannot be exported
+// (no tick, no pixels, a size the encoder cannot take) or `file` cannot be
+// written; 1 when drawing or encoding fails; 128 plus the
 // signal's number on SIGINT or SIGTERM. Whatever stops it leaves no half
 // file: a video's .part is removed, and so is every PNG frame this run
 // wrote.
 int export_replay(log_reader& log, const std::string& log_name, const std::string& file,
-                  export_format format, std::FILE* err);
+                  std::FILE* err);

@@ -67,14 +67,12 @@ bool offscreen_gl::open(int width, int height) {
   if (context_ == EGL_NO_CONTEXT) return fail("eglCreateContext");
   if (!eglMakeCurrent(display, surface_, surface_, context_)) return fail("eglMakeCurrent");
   glViewport(0, 0, width, height);
-  pixels_.resize(static_cast<std::size_t>(width) * height * 4);
   return true;
 }
 
-const std::vector<std::uint8_t>& offscreen_gl::read_pixels() {
+void offscreen_gl::read_pixels(std::uint8_t* rgba) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-  return pixels_;
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 offscreen_gl::~offscreen_gl() {

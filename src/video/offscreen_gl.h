@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class offscreen_gl {
  public:
@@ -19,9 +18,9 @@ class offscreen_gl {
   bool open(int width, int height);
   const std::string& error() const { return error_; }
 
-  // The buffer's pixels as glReadPixels gives them: RGBA, the bottom row
-  // first.
-  const std::vector<std::uint8_t>& read_pixels();
+  // The buffer's pixels into `rgba`, width times height times 4 bytes, as
+  // glReadPixels gives them: RGBA, the bottom row first.
+  void read_pixels(std::uint8_t* rgba);
 
  private:
   bool fail(const std::string& what);
@@ -30,6 +29,5 @@ class offscreen_gl {
   void* surface_ = nullptr;
   void* context_ = nullptr;
   int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> pixels_;
   std::string error_;
 };

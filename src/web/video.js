@@ -14,6 +14,8 @@
   // Frames waiting in the encoder before the next tick waits for room: the
   // memory a long session takes is the video's, not its frames'.
   const queued = 4;
+  // Bits a second at most, as the desktop's VP9.
+  const bitrate = 6e6;
 
   // Set up once the page has started (page.js); the session's state brings
   // the button up to date.
@@ -53,8 +55,12 @@
       const ticks = Module._web_video_begin();
       const interval = Module._web_video_interval();
       progress.max = ticks;
+      // Realtime: the encoder at its fast speeds, a frame out for each frame
+      // in, where the default quality mode takes far longer a frame; the
+      // rate a cap on crowded scenes that a few discs stay far below.
       const chosen = await supported({width: scene.width, height: scene.height,
-                                      framerate: 1000 / interval});
+                                      framerate: 1000 / interval, latencyMode: 'realtime',
+                                      bitrate: bitrate, bitrateMode: 'variable'});
       const target = new Mediabunny.BufferTarget();
       const output = new Mediabunny.Output({format: new Mediabunny.WebMOutputFormat(), target});
       const track = new Mediabunny.EncodedVideoPacketSource(chosen.muxer);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "video/formats.h"
 #include "world/scenes.h"
 
 namespace {
@@ -97,16 +98,12 @@ void check_accepted(const cli_options& a) {
     require(digits(a.at) && a.at.size() <= 18, "--at with a tick that is not a whole number");
     require(a.at_tick == std::strtoull(a.at.c_str(), nullptr, 10), "--at read as another tick");
   }
-  require(video == (a.export_to != export_format::none), "--export without its format");
-  switch (a.export_to) {
-    case export_format::none: break;
-    case export_format::mp4: require(ends_with_any_case(a.export_file, ".mp4"), "not .mp4"); break;
-    case export_format::webm:
-      require(ends_with_any_case(a.export_file, ".webm"), "not .webm");
-      break;
-    case export_format::gif: require(ends_with_any_case(a.export_file, ".gif"), "not .gif"); break;
-    case export_format::png_frames: {
-      require(ends_with_any_case(a.export_file, ".png"), "PNG frames not named .png");
+  // The export's name is checked where the export starts, by its table of
+  // formats: any name is read, and a pattern of PNG frames names each frame
+  // apart.
+  if (const export_format* format = video ? export_format_of(a.export_file) : nullptr) {
+    require(ends_with_any_case(a.export_file, format->ending), "a name of another format");
+    if (format->numbered) {
       // Each frame a file of its own, named as the pattern ends.
       const std::string ending = a.export_file.substr(a.export_file.size() - 4);
       std::vector<std::string> names;
@@ -122,7 +119,6 @@ void check_accepted(const cli_options& a) {
       std::sort(names.begin(), names.end());
       require(std::adjacent_find(names.begin(), names.end()) == names.end(),
               "two frames of one name");
-      break;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -190,48 +191,27 @@ TEST(options, link_and_base_are_read_and_checked_together) {
   }
 }
 
-TEST(options, export_needs_a_replay_and_a_name_of_a_known_format) {
-  const std::string cannot =
-      "': the name must end in .mp4, .webm or .gif, or be a pattern of PNG frames such as "
-      "frames/%05d.png";
+// The name's format is the export's to check (video/formats.h): any name
+// passes here.
+TEST(options, export_needs_a_replay_and_goes_with_no_recording_time_or_trace) {
   const struct {
     std::vector<const char*> args;
-    export_format format;  // when there is no error
     std::string error;
   } cases[] = {
-      {{"--replay", "s.qwl", "--export", "s.mp4"}, export_format::mp4, ""},
-      {{"--export", "s.webm", "--replay", "s.qwl"}, export_format::webm, ""},
-      {{"--replay", "s.qwl", "--export", "S.GIF"}, export_format::gif, ""},
-      {{"--replay", "s.qwl", "--export", "f/%05d.png"}, export_format::png_frames, ""},
+      {{"--replay", "s.qwl", "--export", "s.mp4"}, ""},
+      {{"--export", "s.webm", "--replay", "s.qwl"}, ""},
+      {{"--replay", "s.qwl", "--export", "s.avi"}, ""},
       // No window opens either way.
-      {{"--replay", "s.qwl", "--headless", "--export", "s.mp4"}, export_format::mp4, ""},
-      {{"--export", "s.mp4"}, export_format::none, hint("'--export' needs '--replay FILE'")},
-      {{"--from", "s.qwl", "--export", "s.mp4"},
-       export_format::none,
-       hint("'--export' needs '--replay FILE'")},
-      {{"--scene", "gas", "--export", "s.mp4"},
-       export_format::none,
-       hint("'--export' needs '--replay FILE'")},
-      {{"--replay", "s.qwl", "--export"},
-       export_format::none,
-       hint("option '--export' needs a file name")},
-      {{"--replay", "s.qwl", "--export", "s.avi"},
-       export_format::none,
-       hint("cannot export to 's.avi" + cannot)},
-      {{"--replay", "s.qwl", "--export", "s.png"},
-       export_format::none,
-       hint("cannot export to 's.png" + cannot)},
-      {{"--replay", "s.qwl", "--export", "s\n%d.jpg"},
-       export_format::none,
-       hint("cannot export to 's\\x0a%d.jpg" + cannot)},
+      {{"--replay", "s.qwl", "--headless", "--export", "s.mp4"}, ""},
+      {{"--export", "s.mp4"}, hint("'--export' needs '--replay FILE'")},
+      {{"--from", "s.qwl", "--export", "s.mp4"}, hint("'--export' needs '--replay FILE'")},
+      {{"--scene", "gas", "--export", "s.mp4"}, hint("'--export' needs '--replay FILE'")},
+      {{"--replay", "s.qwl", "--export"}, hint("option '--export' needs a file name")},
       {{"--replay", "s.qwl", "--export", "s.mp4", "--record", "t.qwl"},
-       export_format::none,
        hint("'--export' and '--record' cannot be used together")},
       {{"--replay", "s.qwl", "--headless", "--export", "s.mp4", "--at", "3"},
-       export_format::none,
        hint("'--export' and '--at' cannot be used together")},
       {{"--replay", "s.qwl", "--headless", "--trace", "t.csv", "--export", "s.gif"},
-       export_format::none,
        hint("'--export' and '--trace' cannot be used together")},
   };
   for (const auto& c : cases) {
@@ -240,41 +220,8 @@ TEST(options, export_needs_a_replay_and_a_name_of_a_known_format) {
     const cli_options got = parse(c.args);
     EXPECT_EQ(got.error, c.error) << shown;
     if (!c.error.empty()) continue;
-    EXPECT_EQ(got.export_to, c.format) << shown;
-  }
-}
-
-TEST(options, a_pattern_of_png_frames_numbers_each_frame_where_its_conversion_is) {
-  const struct {
-    std::string pattern;
-    std::uint64_t number;
-    std::string name;  // empty: not a pattern
-  } cases[] = {
-      {"f/%05d.png", 7, "f/00007.png"},
-      {"%d.png", 240, "240.png"},
-      {"%02d.PNG", 123, "123.PNG"},  // digits beyond the least count stay
-      {"%09d.png", 1, "000000001.png"},
-      {"100%%-%03d.png", 12, "100%-012.png"},
-      {"%%d-%d.png", 5, "%d-5.png"},
-      {"a%db.png", 0, "a0b.png"},
-      // Not patterns: no conversion, two, another conversion, a lone %, no
-      // digit count, or another extension.
-      {"f.png", 1, ""},
-      {"%d%d.png", 1, ""},
-      {"%s.png", 1, ""},
-      {"%5d.png", 1, ""},
-      {"%0d.png", 1, ""},
-      {"%010d.png", 1, ""},
-      {"%d.png%", 1, ""},
-      {"%%.png", 1, ""},
-      {"%d.jpg", 1, ""},
-  };
-  for (const auto& c : cases) {
-    const bool pattern = export_format_of(c.pattern) == export_format::png_frames;
-    EXPECT_EQ(pattern, !c.name.empty()) << c.pattern;
-    if (pattern) {
-      EXPECT_EQ(frame_file_name(c.pattern, c.number), c.name) << c.pattern;
-    }
+    const auto named = std::find(c.args.begin(), c.args.end(), std::string("--export")) + 1;
+    EXPECT_EQ(got.export_file, *named) << shown;
   }
 }
 
