@@ -19,13 +19,14 @@ double ms_since(clock_type::time_point t0) {
 
 // The edge: an 800 by 800 window whose timer the bench fires itself.
 int pending = 0;
-int size() { return 800; }
+int window_side() { return 800; }
 void arm(int, int value) {
   if (value >= 0) pending = value;
 }
 void nothing(bool) {}
 void no_text(const char*) {}
-constexpr session_edge bench_edge = {size, size, arm, nothing, no_text, no_text, no_text, nullptr};
+constexpr session_edge bench_edge = {window_side, window_side, arm,     nothing,
+                                     no_text,     no_text,     no_text, nullptr};
 
 // Every few seconds one of these, as a user editing the gas would: select,
 // charge, weigh, point.

@@ -110,7 +110,7 @@ void write_file() {
 void start_file_here() {
   file_header = header_now();
   file_world = save_world();
-  file_from = kept.end();
+  file_from = kept.records_end();
   recording = true;
   write_file();
 }
@@ -119,7 +119,7 @@ void start_file_here() {
 // file's start starts the file again from the world there.
 void rewrite_file() {
   if (!recording) return;
-  if (kept.end() < file_from)
+  if (kept.records_end() < file_from)
     start_file_here();
   else
     write_file();
@@ -158,7 +158,7 @@ void live_input(const input_event& e) {
 // The world is the user's from here: what followed in the log is dropped,
 // and the recording that waited for this moment starts with this world.
 void go_live() {
-  if (course->position() < course->end()) {
+  if (course->position() < course->log_end()) {
     course->cut();
     redo.clear();
     rewrite_file();
@@ -320,7 +320,7 @@ void new_course() {
   if (recording) {
     file_header = kept.header();
     file_world = kept.start() != nullptr ? std::optional<saved_world>(*kept.start()) : std::nullopt;
-    file_from = kept.begin();
+    file_from = kept.records_begin();
     write_file();
   }
 }
@@ -384,7 +384,7 @@ bool session_record(const std::string& path, std::string& problem) {
   }
   file_header = kept.header();
   file_world = kept.start() != nullptr ? std::optional<saved_world>(*kept.start()) : std::nullopt;
-  file_from = kept.begin();
+  file_from = kept.records_begin();
   if (!file.open(path, file_header, file_world ? &*file_world : nullptr)) {
     problem = cannot_record_line(file);
     record_path.clear();
@@ -469,7 +469,7 @@ void session_release() {
 
 std::string session_log_bytes() {
   if (!course) return {};
-  std::string bytes = kept.bytes().substr(0, kept.end());
+  std::string bytes = kept.bytes().substr(0, kept.records_end());
   session_log::record end;
   end.what = session_log::kind::end;
   end.digest = end_digest();

@@ -46,8 +46,8 @@ class log_reader {
   void seek(std::size_t position) { at_ = position; }
   // Where the checked records begin (after the header and world record)
   // and end.
-  std::size_t begin() const { return begin_; }
-  std::size_t end() const { return end_; }
+  std::size_t records_begin() const { return begin_; }
+  std::size_t records_end() const { return end_; }
   // Where each record of input a user would take back begins (see
   // takes_back).
   std::vector<std::size_t> input_positions() const;

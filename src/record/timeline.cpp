@@ -127,7 +127,7 @@ void timeline::seek(std::size_t t) {
 }
 
 void timeline::seek_to(std::size_t at) {
-  at = std::min(at, end());
+  at = std::min(at, log_end());
   const auto after = std::upper_bound(kept_.begin(), kept_.end(), at,
                                       [](std::size_t v, const kept& k) { return v < k.mark.at; });
   const kept& nearest = *(after - 1);
@@ -139,7 +139,7 @@ void timeline::seek_to(std::size_t at) {
 timeline::tail timeline::cut() {
   tail t;
   t.from = position();
-  t.records = log_.bytes().substr(t.from, end() - t.from);
+  t.records = log_.bytes().substr(t.from, log_end() - t.from);
   const auto first_after =
       std::find_if(kept_.begin(), kept_.end(), [&](const kept& k) { return k.mark.at > t.from; });
   t.worlds.assign(std::make_move_iterator(first_after), std::make_move_iterator(kept_.end()));

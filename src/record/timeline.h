@@ -39,7 +39,7 @@ class timeline {
 
   // Where the present world is in the log's bytes, and where the log ends.
   std::size_t position() const { return player_.position(); }
-  std::size_t end() const { return log_.end(); }
+  std::size_t log_end() const { return log_.records_end(); }
 
   // The records up to and including the next tick; false, doing nothing,
   // at the log's last tick.
@@ -48,10 +48,10 @@ class timeline {
   // that follow it.
   void seek(std::size_t t);
   // The world just before the record at `position` (a record's start, or
-  // end()): every record before it applied, none from it on.
+  // log_end()): every record before it applied, none from it on.
   void seek_to(std::size_t position);
   // Every record of the log applied: the world the log ends with.
-  void to_end() { seek_to(end()); }
+  void to_end() { seek_to(log_end()); }
 
   // What follows the present world in the log, cut off by cut() and given
   // back by restore(): the records, the worlds kept among them and the

@@ -3,7 +3,7 @@
 frame_pipeline::frame_pipeline(frame_output& out, std::size_t frame_bytes, std::size_t buffers)
     : out_(out), buffers_(buffers, std::vector<std::uint8_t>(frame_bytes)) {
   for (std::size_t i = buffers; i-- > 0;) free_.push_back(i);
-  thread_ = std::thread(&frame_pipeline::work, this);
+  thread_ = std::thread(&frame_pipeline::encode_all, this);
 }
 
 frame_pipeline::~frame_pipeline() {
@@ -41,7 +41,7 @@ bool frame_pipeline::end_pass(bool to_pass) {
   return !failed_;
 }
 
-bool frame_pipeline::run(const job& j) {
+bool frame_pipeline::encode(const job& j) {
   switch (j.kind) {
     case job_kind::frame: return out_.add(buffers_[j.buffer].data());
     case job_kind::pass_frame: return out_.add_to_pass(buffers_[j.buffer].data());
@@ -51,7 +51,7 @@ bool frame_pipeline::run(const job& j) {
   return false;
 }
 
-void frame_pipeline::work() {
+void frame_pipeline::encode_all() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
@@ -60,7 +60,7 @@ void frame_pipeline::work() {
     const job j = jobs_.front();
     jobs_.pop_front();
     lock.unlock();
-    const bool done = run(j);
+    const bool done = encode(j);
     lock.lock();
     if (!done) failed_ = true;
     if (j.kind == job_kind::frame || j.kind == job_kind::pass_frame) free_.push_back(j.buffer);

@@ -44,8 +44,8 @@ class frame_pipeline {
     job_kind kind;
     std::size_t buffer;
   };
-  void work();
-  bool run(const job& j);
+  void encode_all();
+  bool encode(const job& j);
 
   frame_output& out_;
   std::vector<std::vector<std::uint8_t>> buffers_;

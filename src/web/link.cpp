@@ -7,7 +7,6 @@
 #include "record/link.h"
 #include "record/session.h"
 #include "web/output.h"
-#include "web/session_state.h"
 
 namespace {
 std::string kept;
@@ -25,7 +24,6 @@ void refuse(const std::string& problem) {
 void keep_log(std::string bytes) {
   kept = std::move(bytes);
   ++kept_count;
-  publish_session();
 }
 
 int kept_log_size() { return static_cast<int>(kept.size()); }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// `bytes` is the last log recorded or opened from now on.
+// `bytes` is the last log recorded or opened from now on (the caller
+// publishes the session's state after).
 void keep_log(std::string bytes);
 // Its size in bytes, and how many logs were kept so far.
 int kept_log_size();

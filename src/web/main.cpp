@@ -85,6 +85,7 @@ void stop_recording() {
   keep_log(bytes);
   log_reader recorded;
   if (recorded.parse(bytes)) keep_for_video(std::move(recorded));
+  publish_session();
 }
 
 // Before another world replaces this one: the texts cleared, a replay taken
@@ -142,6 +143,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
   say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
   keep_for_video(checked);
   session_replay(std::move(checked));
+  publish_session();
 }
 
 // The keys and the mouse as --help lists them, for the page's help.

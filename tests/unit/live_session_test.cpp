@@ -317,7 +317,7 @@ TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
   line.seek(290);
   EXPECT_EQ(fake_host::armed.size(), 290u % timeline::first_interval)
       << "from the world kept at tick 288";
-  line.seek_to(log.end());
+  line.seek_to(log.records_end());
   EXPECT_EQ(fake_host::armed.size(), 290u % timeline::first_interval + 10);
 }
 }  // namespace
