@@ -583,9 +583,9 @@ std::string session_title() {
       return std::string(text);
     };
     title += ": replay " + clock(course->tick()) + " / " + clock(course->ticks());
-    if (paused) title += ", paused";
     if (speed > 0) title += ", " + std::to_string(1 << speed) + "x";
     if (speed < 0) title += ", 1/" + std::to_string(1 << -speed) + "x";
+    if (paused) title += ", paused";
   }
   if (!note.empty()) title += (session_replaying() ? ", " : ": ") + note;
   return title;

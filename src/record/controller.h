@@ -131,6 +131,6 @@ const std::vector<double>& session_energies();
 std::size_t session_kept_bytes();
 // "Quarkwell" while live, or "Quarkwell: replay M:SS.ss / M:SS.ss" (the
 // present tick and the log's end, in ticks of the recorded interval), with
-// ", paused" while paused and the speed when it is not 1x (", 4x",
-// ", 1/2x"); for a few seconds after a save, what became of it.
+// the speed when it is not 1x (", 4x", ", 1/2x") and ", paused" while
+// paused; for a few seconds after a save, what became of it.
 std::string session_title();

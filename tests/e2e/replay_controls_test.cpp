@@ -35,7 +35,7 @@ TEST_F(replay_keys, move_a_replay_and_its_end_is_the_recorded_digest) {
   EXPECT_TRUE(title_becomes(replay_title + "0:00.04 / 0:04.80, paused"));
   press(XK_Up, 2);
   press(XK_Down);
-  EXPECT_TRUE(title_becomes(replay_title + "0:00.04 / 0:04.80, paused, 2x"));
+  EXPECT_TRUE(title_becomes(replay_title + "0:00.04 / 0:04.80, 2x, paused"));
   EXPECT_EQ(digest_in(text_of(stderr_path_)), "") << "no digest before the end";
   press(XK_space);
   press(XK_End);

@@ -388,7 +388,9 @@ async function timeline(page) {
       shown: !seek.disabled,
       tick: Number(seek.value),
       ticks: Number(seek.max),
-      position: document.getElementById('position').textContent,
+      // The speed, which the title shows when it is not 1x, has its own
+      // control here.
+      position: document.getElementById('position').textContent.replace(/, (1\/)?\d+x\b/, ''),
       pause: document.getElementById('pause').textContent.trim(),
       speed: document.getElementById('speed').selectedOptions[0].textContent,
     };
@@ -1384,7 +1386,10 @@ pageTest('the help lists the keys and the mouse as quarkwell --help does, a row 
   assert.deepStrictEqual(rows.find((r) => r[0] === 'v g m c w f e a'),
                          ['v g m c w f e a', 'the arrow keys change: velocity, gravity, mass, charge, ' +
                           'wall friction, surface friction, elacity, cursor attraction']);
-  assert.deepStrictEqual(rows[rows.length - 1], ['Return', 'take over: the world as it is now is yours, live']);
+  assert.deepStrictEqual(rows.find((r) => r[0] === 'Return'),
+                         ['Return', 'take over: the world as it is now is yours, live']);
+  assert.deepStrictEqual(rows.find((r) => r[0] === 'Backspace'),
+                         ['Backspace', 'look back: the session becomes a paused replay of itself']);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
