@@ -106,6 +106,13 @@ void write_file() {
   file.flush();
 }
 
+// The recording holds the session from its start, as its log does.
+void file_from_session_start() {
+  file_header = kept.header();
+  file_world = kept.start() != nullptr ? std::optional<saved_world>(*kept.start()) : std::nullopt;
+  file_from = kept.records_begin();
+}
+
 // The recording starts with the world as it is now, at the log's end.
 void start_file_here() {
   file_header = header_now();
@@ -318,9 +325,7 @@ void new_course() {
   paused = false;
   speed = 0;
   if (recording) {
-    file_header = kept.header();
-    file_world = kept.start() != nullptr ? std::optional<saved_world>(*kept.start()) : std::nullopt;
-    file_from = kept.records_begin();
+    file_from_session_start();
     write_file();
   }
 }
@@ -382,9 +387,7 @@ bool session_record(const std::string& path, std::string& problem) {
     if (!can) record_path.clear();
     return can;
   }
-  file_header = kept.header();
-  file_world = kept.start() != nullptr ? std::optional<saved_world>(*kept.start()) : std::nullopt;
-  file_from = kept.records_begin();
+  file_from_session_start();
   if (!file.open(path, file_header, file_world ? &*file_world : nullptr)) {
     problem = cannot_record_line(file);
     record_path.clear();

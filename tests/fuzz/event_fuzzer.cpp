@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_reader.h"
 #include "input/event.h"
 #include "view/panel.h"
 #include "world/frame_due.h"
@@ -45,29 +46,9 @@ void fake_arm(int ms) {
 bool idle_frames = false;
 void fake_idle_frames(bool on) { idle_frames = on; }
 
-class reader {
- public:
-  reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool done() const { return size_ == 0; }
-  std::uint8_t byte() {
-    if (size_ == 0) return 0;
-    --size_;
-    return *data_++;
-  }
-  std::uint32_t bytes(int n) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | byte();
-    return v;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
-
 // A pixel along an axis `extent` pixels long: inside the window, a 16-bit
 // or 32-bit raw number, or one of the edges.
-int pixel(reader& in, int extent) {
+int pixel(byte_reader& in, int extent) {
   constexpr int int_min = std::numeric_limits<int>::min();
   constexpr int int_max = std::numeric_limits<int>::max();
   const std::uint8_t how = in.byte();
@@ -83,7 +64,7 @@ int pixel(reader& in, int extent) {
   }
 }
 
-int window_size(reader& in) {
+int window_size(byte_reader& in) {
   constexpr int sizes[] = {
       0,   1,   2,   3,   4,    7,     8,       100,
       300, 400, 800, 801, 1280, 65535, 1 << 20, std::numeric_limits<int>::max()};
@@ -181,7 +162,7 @@ void start() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start();
-  reader in(data, size);
+  byte_reader in(data, size);
   checker check;
   check.after_event();
   while (!in.done()) {

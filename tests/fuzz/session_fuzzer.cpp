@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "byte_reader.h"
 #include "input/codes.h"
 #include "physics/digest.h"
 #include "record/controller.h"
@@ -44,21 +45,8 @@ void edge_text(const char*) {}
 constexpr session_edge edge = {edge_width, edge_height, edge_arm,  edge_frames,
                                edge_text,  edge_text,   edge_text, nullptr};
 
-class reader {
- public:
-  reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool done() const { return size_ == 0; }
-  std::uint8_t byte() {
-    if (size_ == 0) return 0;
-    --size_;
-    return *data_++;
-  }
-  int pixel() { return static_cast<int>((byte() << 8 | byte()) % 1200) - 100; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+// A pixel from the window's edge and a little beyond it.
+int pixel(byte_reader& in) { return static_cast<int>(in.bytes(2) % 1200) - 100; }
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "session fuzzer: %s\n", what);
@@ -78,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start_world();
   session_live(record_from::program_start);
   session_begin(edge);
-  reader in(data, size);
+  byte_reader in(data, size);
   while (!in.done()) {
     switch (in.byte() % k_kinds) {
       case k_key: {
         const int key = in.byte();
-        if (key != key_ctrl_s) session_input({input_kind::key, key, 0, in.pixel(), in.pixel()});
+        if (key != key_ctrl_s) session_input({input_kind::key, key, 0, pixel(in), pixel(in)});
         break;
       }
       case k_time: session_input({input_kind::key, time_keys[in.byte() % 6], 0, 0, 0}); break;
@@ -93,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case k_mouse: {
         const int how = in.byte();
         const int button = how % 3, state = how / 3 % 2;
-        const int x = in.pixel(), y = in.pixel();
+        const int x = pixel(in), y = pixel(in);
         if (button == button_right && state == state_down && particles.size() >= max_particles)
           break;
         session_input({input_kind::press, button, state, x, y});
         break;
       }
-      case k_motion: session_input({input_kind::motion, 0, 0, in.pixel(), in.pixel()}); break;
+      case k_motion: session_input({input_kind::motion, 0, 0, pixel(in), pixel(in)}); break;
       case k_resize:
         draw_w = in.byte() * 4;
         draw_h = in.byte() * 4;
