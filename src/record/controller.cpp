@@ -156,6 +156,7 @@ void live_tick() {
 
 // Written to the log, then handled by replaying it.
 void live_input(const input_event& e) {
+  if (takes_back(e)) course->keep_before_input();
   if (e.kind == input_kind::press) note_size();
   append(session_log::event_record(e));
   course->to_end();

@@ -36,8 +36,8 @@ std::size_t timeline::kept::own_bytes() const {
   return sizeof *this + motion.size() * sizeof motion[0] + still.size() * sizeof still[0];
 }
 
-void timeline::keep() {
-  kept k{player_.where(), save_world(), {}, {}};
+void timeline::keep(bool before_input) {
+  kept k{player_.where(), save_world(), {}, {}, before_input};
   const std::vector<particle>& all = k.world.particles;
   for (const particle& p : all) k.motion.push_back({p.x, p.y, p.vel_x, p.vel_y});
   const kept* before = kept_.empty() ? nullptr : &kept_.back();
@@ -53,8 +53,29 @@ void timeline::keep() {
   }
   k.world.particles = {};
   kept_.push_back(std::move(k));
+  fit();
+}
+
+void timeline::keep_before_input() {
+  if (position() == after_tick_ && kept_.back().mark.at < position()) keep(true);
+}
+
+// The oldest worlds kept before inputs go past their number; then the
+// interval's worlds thin out while the bound is passed and one of them
+// besides the start's is left to drop.
+void timeline::fit() {
+  std::size_t inputs = static_cast<std::size_t>(
+      std::count_if(kept_.begin(), kept_.end(), [](const kept& k) { return k.before_input; }));
+  for (auto k = kept_.begin(); inputs > input_worlds;)
+    if (k->before_input) {
+      k = kept_.erase(k);
+      --inputs;
+    } else {
+      ++k;
+    }
   count_bytes();
-  while (kept_bytes_ > bound_ && kept_.size() > 1) thin();
+  const auto thinnable = [](const kept& k) { return !k.before_input && k.mark.ticks > 0; };
+  while (kept_bytes_ > bound_ && std::any_of(kept_.begin(), kept_.end(), thinnable)) thin();
 }
 
 // A shared part counts once, with the first world that holds it; only
@@ -71,13 +92,13 @@ void timeline::count_bytes() {
   }
 }
 
-// Every other world goes, the start's always stays: the rest are the
-// multiples of twice the interval.
+// Every other world of the interval goes, the start's always stays: the
+// rest are the multiples of twice the interval.
 void timeline::thin() {
   interval_ *= 2;
   std::vector<kept> left;
   for (kept& k : kept_)
-    if (k.mark.ticks % interval_ == 0) left.push_back(std::move(k));
+    if (k.before_input || k.mark.ticks % interval_ == 0) left.push_back(std::move(k));
   kept_ = std::move(left);
   count_bytes();
 }
@@ -154,8 +175,7 @@ timeline::tail timeline::cut() {
 void timeline::restore(tail&& t) {
   log_.append(t.records);
   for (kept& k : t.worlds)
-    if (k.mark.ticks % interval_ == 0) kept_.push_back(std::move(k));
+    if (k.before_input || k.mark.ticks % interval_ == 0) kept_.push_back(std::move(k));
   energies_.insert(energies_.end(), t.energies.begin(), t.energies.end());
-  count_bytes();
-  while (kept_bytes_ > bound_ && kept_.size() > 1) thin();
+  fit();
 }

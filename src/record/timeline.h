@@ -5,7 +5,9 @@
 // forward from there. The log may grow while the timeline runs (a live
 // session writes its input and ticks to it) and may be cut back. The kept
 // worlds stay within a bound: when they would pass it, every other one is
-// dropped and the interval doubles. A kept world holds each particle's
+// dropped and the interval doubles. Besides these, the world just before
+// each of the latest live inputs is kept, so that an undo opens it without
+// replaying a tick. A kept world holds each particle's
 // position and velocity; the rest of the particles, which change only when
 // the user edits them, is shared with the world kept before while it stays
 // the same.
@@ -27,6 +29,8 @@ class timeline {
   // The first interval, ticks, and the bound on the kept worlds, bytes.
   static constexpr std::size_t first_interval = 32;
   static constexpr std::size_t default_bound = std::size_t{48} << 20;
+  // Worlds kept before inputs, the latest ones only.
+  static constexpr std::size_t input_worlds = 32;
 
   // Starts the log's world, at tick 0, with the log's timer interval and
   // first size (see replay).
@@ -52,6 +56,9 @@ class timeline {
   void seek_to(std::size_t position);
   // Every record of the log applied: the world the log ends with.
   void to_end() { seek_to(log_end()); }
+  // Keeps the present world when it is a tick's own, off the interval: a
+  // live input is about to follow it.
+  void keep_before_input();
 
   // What follows the present world in the log, cut off by cut() and given
   // back by restore(): the records, the worlds kept among them and the
@@ -80,10 +87,12 @@ class timeline {
     // The particles but their positions and velocities, a part at a time.
     std::vector<std::shared_ptr<const std::vector<particle>>> still;
     std::vector<std::array<double, 4>> motion;  // x, y, vel_x, vel_y a particle
+    bool before_input = false;                  // else at a multiple of the interval
     std::size_t own_bytes() const;
   };
-  void keep();
+  void keep(bool before_input = false);
   void played_tick();
+  void fit();
   void thin();
   void open(const kept& k);
   void count_bytes();
@@ -95,7 +104,7 @@ class timeline {
   // own when it is there, with none of the events after it.
   std::size_t after_tick_;
   std::size_t interval_ = first_interval;
-  std::vector<kept> kept_;  // by tick, each a multiple of interval_
+  std::vector<kept> kept_;  // by position
   std::size_t kept_bytes_ = 0;
   std::vector<double> energies_;
 };

@@ -19,6 +19,7 @@
 #include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session_log.h"
 #include "record/timeline.h"
 #include "temp_dir.h"
 #include "world/spawn.h"
@@ -319,5 +320,28 @@ TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
       << "from the world kept at tick 288";
   line.seek_to(log.records_end());
   EXPECT_EQ(fake_host::armed.size(), 290u % timeline::first_interval + 10);
+}
+
+// An undo opens the world kept just before the input it takes back: not a
+// tick is replayed, where the interval's world would replay 14.
+TEST_F(live, an_undo_opens_the_world_kept_before_its_input) {
+  ticks(110);
+  log_reader log;
+  ASSERT_TRUE(log.parse(session_log_bytes()));
+  host = host_api{replayed_width, replayed_height, fake_host::arm, no_frames};
+  timeline line(log);
+  line.to_end();
+  line.keep_before_input();
+  const std::size_t input = line.log_end();
+  log.append(session_log::event_record({input_kind::key, 'c', 0, 1, 1}));
+  line.to_end();
+  for (int i = 0; i < 10; ++i) {
+    log.append(session_log::record{session_log::kind::tick, 0, 0, 0, 0, 0});
+    line.forward();
+  }
+  fake_host::armed.clear();
+  line.seek_to(input);
+  EXPECT_EQ(fake_host::armed.size(), 0u);
+  EXPECT_EQ(line.tick(), 110u);
 }
 }  // namespace
