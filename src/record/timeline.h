@@ -79,7 +79,7 @@ class timeline {
     saved_world world;  // all but the particles
     // The particles but their positions and velocities, a part at a time.
     std::vector<std::shared_ptr<const std::vector<particle>>> still;
-    std::vector<std::array<double, 4>> motion;  // x, y, vel_x, vel_y a particle
+    std::vector<std::array<double, particle_moving_field_count>> motion;  // a particle each
     std::size_t own_bytes() const;
   };
   void keep();
