@@ -6,7 +6,7 @@
 # emscripten's browser API; none of them another's; only src/commands
 # (the commands that open no window) includes zlib.
 #   common < physics < world < input, view < record < video < commands < glut;
-#   record < web; view < gl < video, glut; common < cli < video, glut, web
+#   record < web; view < gl < video, glut; input < cli < video, commands, glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +17,7 @@ declare -A allowed=(
   [input]="common physics world input"
   [view]="common physics world view"
   [record]="common physics world input record"
-  [cli]="common cli"
+  [cli]="common physics world input cli"
   [gl]="common physics world view gl"
   [video]="common physics world input view record cli gl video"
   [commands]="common physics world input view record cli gl video commands"
