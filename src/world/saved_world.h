@@ -27,12 +27,16 @@ struct saved_world {
 // log's world record take them. F(member, global, name): the member of
 // saved_world, the global of world/state.h it keeps, the name a message
 // gives it.
-#define SAVED_WORLD_PARAMS(F)                                                                     \
-  F(acc_x, acc_x, "gravity x")                                                                    \
-  F(acc_y, acc_y, "gravity y")                                                                    \
-  F(drag, drag, "surface friction")                                                               \
-  F(wall_friction, wall_friction, "wall friction") F(cursor_vel, cursor_vel, "cursor attraction") \
-      F(cursor_x, cur_cursor_x, "pointer x") F(cursor_y, cur_cursor_y, "pointer y")
+// clang-format off
+#define SAVED_WORLD_PARAMS(F)                          \
+  F(acc_x, acc_x, "gravity x")                         \
+  F(acc_y, acc_y, "gravity y")                         \
+  F(drag, drag, "surface friction")                    \
+  F(wall_friction, wall_friction, "wall friction")     \
+  F(cursor_vel, cursor_vel, "cursor attraction")       \
+  F(cursor_x, cur_cursor_x, "pointer x")               \
+  F(cursor_y, cur_cursor_y, "pointer y")
+// clang-format on
 
 struct world_param {
   double saved_world::*member;
