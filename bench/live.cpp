@@ -1,22 +1,16 @@
 #include "live.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "input/codes.h"
 #include "record/controller.h"
+#include "stopwatch.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
 namespace {
-using clock_type = std::chrono::steady_clock;
-
-double ms_since(clock_type::time_point t0) {
-  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
-}
-
 // The edge: an 800 by 800 window whose timer the bench fires itself.
 int pending = 0;
 int window_side() { return 800; }

@@ -1,7 +1,6 @@
 #include "seek.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -10,18 +9,11 @@
 #include "record/replay.h"
 #include "record/session_log.h"
 #include "record/timeline.h"
+#include "stopwatch.h"
 #include "world/host.h"
 #include "world/saved_world.h"
 #include "world/scenes.h"
 #include "world/state.h"
-
-namespace {
-using clock_type = std::chrono::steady_clock;
-
-double ms_since(clock_type::time_point t0) {
-  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
-}
-}  // namespace
 
 std::string gas_session(int count, std::size_t ticks) {
   session_log::header h;

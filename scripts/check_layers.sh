@@ -3,10 +3,10 @@
 # folders below it, and only the edges include a window system or a library
 # of the outside: src/gl GL (the scene drawn, no window system), src/glut
 # GL and GLUT, src/video GL, EGL and ffmpeg's libraries, src/web
-# emscripten's browser API; none of them another's; only src/glut includes
-# zlib.
-#   common < physics < world < input, view < record < video < glut, web;
-#   view < gl < video, glut; common < cli < video, glut, web
+# emscripten's browser API; none of them another's; only src/commands
+# (the commands that open no window) includes zlib.
+#   common < physics < world < input, view < record < video < commands < glut;
+#   record < web; view < gl < video, glut; input < cli < video, commands, glut, web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,10 +17,11 @@ declare -A allowed=(
   [input]="common physics world input"
   [view]="common physics world view"
   [record]="common physics world input record"
-  [cli]="common cli"
+  [cli]="common physics world input cli"
   [gl]="common physics world view gl"
   [video]="common physics world input view record cli gl video"
-  [glut]="common physics world input view record cli gl video glut"
+  [commands]="common physics world input view record cli gl video commands"
+  [glut]="common physics world input view record cli gl video commands glut"
   [web]="common physics world input view record cli web"
 )
 status=0
@@ -58,8 +59,8 @@ for dir in src/*/; do
     status=1
   fi
   # The page's build of the core has no zlib.
-  if [ "$folder" != glut ] && grep -d skip -Hn '^#include <zlib' "$dir"*; then
-    echo "src/$folder: only src/glut includes zlib" >&2
+  if [ "$folder" != commands ] && grep -d skip -Hn '^#include <zlib' "$dir"*; then
+    echo "src/$folder: only src/commands includes zlib" >&2
     status=1
   fi
 done

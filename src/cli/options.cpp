@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/printable.h"
+#include "input/keys.h"
 
 namespace {
 
@@ -130,39 +131,39 @@ static_assert(rules_name_only_options(), "a rule names an option the table does 
 
 // Where the texts start, in the options and in the keys below.
 constexpr std::size_t help_column = 19;
-// The keys and the mouse, the page's help too.
-constexpr const char* keys_text =
-    "Keys and mouse, in the window \"Quarkwell\":\n"
-    "  right press      new particle at the pointer, selected\n"
-    "  left press       selects the particle nearest to the pointer\n"
-    "  pointer motion   target of the cursor attraction\n"
-    "  v g m c w f e a  the arrow keys change: velocity, gravity, mass, charge,\n"
-    "                   wall friction, surface friction, elacity, cursor attraction\n"
-    "  arrow keys       step the chosen quantity; for velocity and gravity\n"
-    "                   left/right change x, up/down y\n"
-    "  space            resets the selected particle to the centre, at rest,\n"
-    "                   with default values\n"
-    "  d                deletes the selected particle and selects the newest one left\n"
-    "  r                stops every particle\n"
-    "  z                gives every particle the selected particle's mass, charge\n"
-    "                   and elacity\n"
-    "\n"
-    "While a replay plays, the keys steer it instead:\n"
-    "  space            pause and resume\n"
-    "  Right, Left      one tick forward, one tick back (pausing first)\n"
-    "  Up, Down         twice and half the speed, 1/8 to 8 times the recorded pace\n"
-    "  Home, End        the start and the end of the log (space there goes on live)\n"
-    "  Ctrl+Z, Ctrl+Y   the input before, the input after\n"
-    "  Return           take over: the world as it is now is yours, live\n"
-    "  Escape           the end of the log, live, nothing dropped\n"
-    "\n"
-    "Time, in a live session:\n"
-    "  Backspace        look back: the session becomes a paused replay of itself\n"
-    "  Ctrl+Z           undo: back to just before the latest key or press, live\n"
-    "  Ctrl+Y           redo what the last undo dropped, while nothing was input\n"
-    "                   since (Ctrl+Shift+Z too)\n"
-    "  Ctrl+S           save the session so far, to the --record file or else to\n"
-    "                   ~/.local/share/quarkwell/ (or $XDG_DATA_HOME/quarkwell/)\n";
+// The keys' effects wrap to lines of at most this many characters.
+constexpr std::size_t help_width = 78;
+
+// `text` from the help column on, wrapped at spaces within help_width, its
+// further lines indented to the help column.
+std::string help_column_text(const std::string& text) {
+  std::string out;
+  std::size_t column = help_column;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t word = end - at;
+    if (column > help_column && column + 1 + word > help_width) {
+      out += "\n" + std::string(help_column, ' ');
+      column = help_column;
+    } else if (column > help_column) {
+      out += ' ';
+      ++column;
+    }
+    out.append(text, at, word);
+    column += word;
+    at = end + 1;
+  }
+  return out;
+}
+
+// A line that starts with `label`, its text from the help column on.
+std::string help_line(const std::string& label, const std::string& text) {
+  std::string line = "  " + label;
+  line.append(line.size() < help_column ? help_column - line.size() : 1, ' ');
+  return line + text + "\n";
+}
+
 // What --help says after the keys.
 constexpr const char* notes_text =
     "\n"
@@ -306,17 +307,24 @@ std::string usage_text() {
                   "\nOptions:\n";
   const std::string indent(help_column, ' ');
   for (const option_row& row : option_table) {
-    std::string line =
-        std::string("  ") + row.name + (row.value ? std::string(" ") + row.value_name : "");
-    line.append(line.size() < help_column ? help_column - line.size() : 1, ' ');
     // A help of several lines continues in the help column.
-    for (const char* c = row.help; *c; ++c) line += *c == '\n' ? "\n" + indent : std::string(1, *c);
-    s += line + "\n";
+    std::string text;
+    for (const char* c = row.help; *c; ++c) text += *c == '\n' ? "\n" + indent : std::string(1, *c);
+    s += help_line(std::string(row.name) + (row.value ? std::string(" ") + row.value_name : ""),
+                   text);
   }
-  return s + "\n" + keys_text + notes_text;
+  return s + "\n" + keys_and_mouse_text() + notes_text;
 }
 
-const char* keys_and_mouse_text() { return keys_text; }
+std::string keys_and_mouse_text() {
+  std::string s;
+  for (const key_row& row : key_rows) {
+    if (&row == key_rows || row.course != (&row - 1)->course)
+      s += std::string(&row == key_rows ? "" : "\n") + course_heading(row.course) + "\n";
+    s += help_line(row_label(row), help_column_text(row.effect));
+  }
+  return s;
+}
 
 std::string version_text() { return std::string(program) + " " + program_version() + "\n"; }
 

@@ -50,10 +50,10 @@ const char* program_version();
 
 // The usage line, the options, the keys and the mouse; what --help prints.
 std::string usage_text();
-// The keys and the mouse in the draw window, and the keys while a replay
-// plays, a line each with its effect: the part of the help that the page
-// shows too.
-const char* keys_and_mouse_text();
+// The keys and the mouse in the draw window, the keys while a replay plays
+// and those of time, from input/keys.h, a line each with its effect: the
+// part of the help that lists the keys.
+std::string keys_and_mouse_text();
 // The program's name and version on one line; what --version prints.
 std::string version_text();
 

@@ -1,8 +1,8 @@
-// Entry point: the command line, then the two windows, the world, every
-// callback, the first tick and the GLUT main loop for the rest of the
-// program's life. Every input callback becomes an input event, and every
-// timer a call, of the session's one course (record/controller.h), which
-// records, replays and takes over as the command line asked.
+// Entry point: the command line (src/commands answers what needs no window),
+// then the two windows, the world, every callback, the first tick and the GLUT main loop for the
+// rest of the program's life. Every input callback becomes an input event, and every timer a call,
+// of the session's one course (record/controller.h), which records, replays and takes over as the
+// command line asked.
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
@@ -12,10 +12,9 @@
 #include <string>
 
 #include "cli/options.h"
-#include "common/part_file.h"
+#include "commands/commands.h"
 #include "common/printable.h"
 #include "gl/scene_gl.h"
-#include "glut/link_command.h"
 #include "glut/scene.h"
 #include "glut/windows.h"
 #include "input/codes.h"
@@ -24,8 +23,6 @@
 #include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
-#include "record/session.h"
-#include "video/export.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
@@ -100,52 +97,23 @@ void finish_recording() {
   }
 }
 
-int refuse(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  return exit_usage;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
   // Everything the command line names is checked before any window opens;
-  // --help, --version, --link, --scene list and a wrong command line are
-  // answered before GLUT is touched, so they need no display.
+  // what needs no window (commands/commands.h) is done before GLUT is
+  // touched, so it needs no display.
   const cli_options asked = parse_options(argc, argv);
-  if (const std::optional<int> status = answer_options(asked, stdout, stderr)) return *status;
-  if (!asked.link.empty())
-    return print_link(asked.link, asked.base.empty() ? default_link_base : asked.base, stdout,
-                      stderr);
-  if (asked.scene == "list") {
-    std::fputs(scene_list_text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (const std::optional<int> status = answer_at_once(asked, stdout, stderr)) return *status;
   use_pair_threads_from_environment();
-
-  // --replay FILE or --from FILE: the log, checked whole, and the tick asked for.
-  const std::string& log_name = asked.replay.empty() ? asked.from : asked.replay;
   log_reader log;
-  if (!log_name.empty()) {
-    if (!log.read_file(log_name)) return refuse(log_problem_line(log_name, log.error()));
-    if (!log.warning().empty())
-      std::fprintf(stderr, "%s\n", log_warning_line(log_name, log.warning()).c_str());
-    if (!asked.at.empty() && asked.at_tick > log.ticks())
-      return refuse(log_problem_line(log_name, "no tick " + asked.at + ": the log has " +
-                                                   std::to_string(log.ticks()) + " ticks"));
-  }
-  // No window for an export either: it draws without a display.
-  if (!asked.export_file.empty()) return export_replay(log, log_name, asked.export_file, stderr);
+  if (const std::optional<int> status = run_log_command(asked, log, stdout, stderr)) return *status;
   const std::optional<std::size_t> at =
       asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick);
-  if (asked.headless) {
-    part_file trace;
-    if (!asked.trace.empty() && !trace.open(asked.trace))
-      return refuse("quarkwell: cannot write the trace: " + trace.error());
-    return replay_headless(log, stdout, stderr, at, &trace);
-  }
   scene_choice scene;
   if (!asked.scene.empty()) {
     std::string problem;
-    if (!parse_scene(asked.scene, scene, problem)) return refuse("quarkwell: " + problem);
+    if (!parse_scene(asked.scene, scene, problem)) return refuse("quarkwell: " + problem, stderr);
   }
 
   // The world the windows open on: a log's at the tick asked for, a
@@ -166,7 +134,7 @@ int main(int argc, char** argv) {
   }
   if (!asked.record.empty()) {
     std::string problem;
-    if (!session_record(asked.record, problem)) return refuse(problem);
+    if (!session_record(asked.record, problem)) return refuse(problem, stderr);
     std::atexit(finish_recording);
   }
 

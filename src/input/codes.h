@@ -19,3 +19,13 @@ constexpr int button_right = 2;
 
 constexpr int state_down = 0;
 constexpr int state_up = 1;
+
+// The keys of time, as the edges give them: the control characters of the
+// keys with Ctrl held (the edges give Ctrl+Shift+Z as Ctrl+Y), Backspace,
+// Escape and Return.
+constexpr int key_backspace = 8;
+constexpr int key_escape = 27;
+constexpr int key_return = '\r';
+constexpr int key_ctrl_s = 19;
+constexpr int key_ctrl_y = 25;
+constexpr int key_ctrl_z = 26;

@@ -157,15 +157,14 @@ void particle::magnetic_effect(particle other) {
   vel_y = vel_y + rect_y(f, theta);
 }
 
+#define PARTICLE_FIELD_ADDRESS(member, name) &p.member,
 std::array<double*, particle_field_count> fields_of(particle& p) {
-  return {&p.x,      &p.y,       &p.vel_x,    &p.vel_y,    &p.mass,
-          &p.charge, &p.elacity, &p.color[0], &p.color[1], &p.color[2]};
+  return {PARTICLE_FIELDS(PARTICLE_FIELD_ADDRESS)};
 }
+#undef PARTICLE_FIELD_ADDRESS
 
+#define PARTICLE_FIELD_VALUE(member, name) p.member,
 std::array<double, particle_field_count> field_values(const particle& p) {
-  particle copy = p;
-  std::array<double, particle_field_count> values{};
-  const std::array<double*, particle_field_count> from = fields_of(copy);
-  for (std::size_t i = 0; i < particle_field_count; ++i) values[i] = *from[i];
-  return values;
+  return {PARTICLE_FIELDS(PARTICLE_FIELD_VALUE)};
 }
+#undef PARTICLE_FIELD_VALUE

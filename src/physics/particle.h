@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 // The world is the square from world_min to world_max both ways, centred on
 // the origin; its walls stand on its edges.
@@ -48,9 +49,33 @@ struct particle {
   void magnetic_effect(particle other);
 };
 
-// The ten fields in their one order, as the digest, saved worlds and the
-// tests read and write them: x, y, vel_x, vel_y, mass, charge, elacity,
-// then the colour's red, green and blue.
-constexpr std::size_t particle_field_count = 10;
+// Every field in its one order, as the digest, saved worlds, the session
+// log's world record, the timeline's kept worlds and the tests read and
+// write them: first the four that move every tick, then those that change
+// only when a particle is edited. F(member, name): the member as the code
+// writes it, and the name a message gives it.
+#define PARTICLE_MOVING_FIELDS(F) F(x, "x") F(y, "y") F(vel_x, "x velocity") F(vel_y, "y velocity")
+#define PARTICLE_STILL_FIELDS(F) \
+  F(mass, "mass")                \
+  F(charge, "charge")            \
+  F(elacity, "elacity") F(color[0], "red") F(color[1], "green") F(color[2], "blue")
+#define PARTICLE_FIELDS(F) PARTICLE_MOVING_FIELDS(F) PARTICLE_STILL_FIELDS(F)
+
+struct particle_field {
+  const char* member;  // "vel_x", "color[0]"
+  const char* name;    // "x velocity", "red"
+};
+#define PARTICLE_FIELD_ROW(member, name) {#member, name},
+inline constexpr particle_field particle_fields[] = {PARTICLE_FIELDS(PARTICLE_FIELD_ROW)};
+#undef PARTICLE_FIELD_ROW
+constexpr std::size_t particle_field_count = std::size(particle_fields);
+#define PARTICLE_FIELD_ONE(member, name) +1
+constexpr std::size_t particle_moving_field_count = 0 PARTICLE_MOVING_FIELDS(PARTICLE_FIELD_ONE);
+#undef PARTICLE_FIELD_ONE
+// A field added to the struct and not to the list would be left out of
+// every copy above.
+static_assert(sizeof(particle) == particle_field_count * sizeof(double),
+              "every field of particle is in PARTICLE_FIELDS");
+
 std::array<double, particle_field_count> field_values(const particle& p);
 std::array<double*, particle_field_count> fields_of(particle& p);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/part_file.h"
-#include "input/codes.h"
+#include "input/keys.h"
 #include "physics/digest.h"
 #include "record/log_writer.h"
 #include "record/saved_sessions.h"
@@ -275,47 +275,29 @@ void to_input(int direction) {
   show_title();
 }
 
-// The keys of time, in any course; false for every other key.
-bool time_key(const input_event& e) {
-  if (e.kind != input_kind::key) return false;
-  switch (e.code) {
-    case key_ctrl_s: save(); return true;
-    case key_ctrl_z:
-      if (live)
-        session_undo();
-      else
-        to_input(-1);
-      return true;
-    case key_ctrl_y:
-      if (live)
-        session_redo();
-      else
-        to_input(1);
-      return true;
-    case key_backspace: session_look_back(); return true;
-    case key_escape:
+// The session's own keys (input/keys.h): false for every other input.
+bool own_key(const input_event& e) {
+  switch (own_key_action(e, !live)) {
+    case key_action::described: return false;
+    case key_action::pause: session_toggle_pause(); break;
+    case key_action::step_forward: session_step(1); break;
+    case key_action::step_back: session_step(-1); break;
+    case key_action::faster: session_speed(1); break;
+    case key_action::slower: session_speed(-1); break;
+    case key_action::to_start: session_seek(0); break;
+    case key_action::to_end: session_seek(session_ticks()); break;
+    case key_action::input_before: to_input(-1); break;
+    case key_action::input_after: to_input(1); break;
+    case key_action::take_over: session_take_over(); break;
+    case key_action::to_latest:
       if (!live) end_of_log();
-      return true;
-    default: return false;
+      break;
+    case key_action::look_back: session_look_back(); break;
+    case key_action::undo: session_undo(); break;
+    case key_action::redo: session_redo(); break;
+    case key_action::save: save(); break;
   }
-}
-
-void replay_key(const input_event& e) {
-  if (e.kind == input_kind::key) {
-    if (e.code == ' ') session_toggle_pause();
-    if (e.code == key_return) session_take_over();
-    return;
-  }
-  if (e.kind != input_kind::special) return;
-  switch (e.code) {
-    case key_right: session_step(1); break;
-    case key_left: session_step(-1); break;
-    case key_up: session_speed(1); break;
-    case key_down: session_speed(-1); break;
-    case key_home: session_seek(0); break;
-    case key_end: session_seek(session_ticks()); break;
-    default: break;
-  }
+  return true;
 }
 
 // A new session over `kept`, from its start.
@@ -431,11 +413,9 @@ void session_discard_recording() {
 }
 
 void session_input(const input_event& e) {
-  if (held || !course || time_key(e)) return;
-  if (live)
-    live_input(e);
-  else
-    replay_key(e);
+  // While a replay plays the rest of the input is dropped.
+  if (held || !course || own_key(e) || !live) return;
+  live_input(e);
 }
 
 void session_timer(int value) {

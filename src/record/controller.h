@@ -7,19 +7,10 @@
 // every timer it was asked for to the functions below; they fill the host
 // seam for the core.
 //
-// While a replay plays the log owns the world, so the keys steer the replay:
-// space pauses and resumes, Right and Left go a tick forward and back (both
-// pause first), Up and Down double and halve the speed (1/8 to 8 times the
-// recorded pace), Home and End go to the log's start and end, Ctrl+Z and
-// Ctrl+Y to the input before and after, Return takes the world over there
-// and Escape at the log's end. Played on to its end, or with space at its
-// end, the world goes on live, and the timeline stays.
-//
-// Live, the keys the described program ignores move in time: Backspace
-// looks back (the session becomes a paused replay of itself), Ctrl+Z undoes
-// the latest input (a key or a press), Ctrl+Y (or Ctrl+Shift+Z, which the
-// edge gives as Ctrl+Y) redoes what the last undo dropped while nothing was
-// input since, and Ctrl+S, in any course, saves the session.
+// While a replay plays the log owns the world, so the keys steer the replay;
+// live, the keys the described program ignores move in time: look back,
+// undo, redo, save (input/keys.h has them all). Played on to its end, or
+// with space at its end, the world goes on live, and the timeline stays.
 #pragma once
 
 #include <cstddef>
@@ -29,15 +20,6 @@
 
 #include "input/event.h"
 #include "record/log_reader.h"
-
-// The keys of time, as the edges give them: the control characters of the
-// keys with Ctrl held, Backspace and Escape.
-constexpr int key_backspace = 8;
-constexpr int key_escape = 27;
-constexpr int key_return = '\r';
-constexpr int key_ctrl_s = 19;
-constexpr int key_ctrl_y = 25;
-constexpr int key_ctrl_z = 26;
 
 struct session_edge {
   // The draw window's own client size, pixels.

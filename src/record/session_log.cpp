@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "world/quantities.h"
 
@@ -152,27 +153,14 @@ constexpr std::size_t header_fixed = sizeof magic + 2 + 2;
 constexpr std::size_t header_tail = 4 + 4 + 4;
 
 // World record: kind byte, particle count u32, selection i32 (-1 none),
-// mode u8, the seven parameters, then ten doubles a particle.
+// mode u8, the parameters as SAVED_WORLD_PARAMS lists them, then a double
+// a field of each particle, as PARTICLE_FIELDS lists them.
 constexpr std::size_t world_count_at = 1;
 constexpr std::size_t world_selected_at = 5;
 constexpr std::size_t world_mode_at = 9;
 constexpr std::size_t world_params_at = 10;
-constexpr std::size_t world_params = 7;
-constexpr std::size_t world_fixed = world_params_at + 8 * world_params;
-constexpr std::size_t particle_fields = 10;
-constexpr std::size_t particle_bytes = 8 * particle_fields;
-
-const char* const param_names[world_params] = {
-    "gravity x",         "gravity y", "surface friction", "wall friction",
-    "cursor attraction", "pointer x", "pointer y"};
-const char* const particle_field_names[particle_fields] = {
-    "x", "y", "x velocity", "y velocity", "mass", "charge", "elacity", "red", "green", "blue"};
-
-// The parameters in their order in the record.
-constexpr double saved_world::*param_members[world_params] = {
-    &saved_world::acc_x,         &saved_world::acc_y,      &saved_world::drag,
-    &saved_world::wall_friction, &saved_world::cursor_vel, &saved_world::cursor_x,
-    &saved_world::cursor_y};
+constexpr std::size_t world_fixed = world_params_at + 8 * std::size(world_params);
+constexpr std::size_t particle_bytes = 8 * particle_field_count;
 }  // namespace
 
 void encode(const header& h, std::string& out) {
@@ -274,7 +262,7 @@ void encode(const saved_world& w, std::string& out) {
   put_u32(out, static_cast<std::uint32_t>(w.particles.size()));
   put_i32(out, static_cast<int>(w.selected));
   put_u8(out, static_cast<unsigned>(w.mode));
-  for (double saved_world::*m : param_members) put_f64(out, w.*m);
+  for (const world_param& param : world_params) put_f64(out, w.*param.member);
   for (const particle& p : w.particles)
     for (double v : field_values(p)) put_f64(out, v);
 }
@@ -302,10 +290,11 @@ decode_result decode(const unsigned char* data, std::size_t size, saved_world& w
     return corrupt(world_mode_at, "mode " + std::to_string(w.mode) + ", not below " +
                                       std::to_string(quantity_count));
   std::size_t at = world_params_at;
-  for (std::size_t i = 0; i < world_params; ++i, at += 8) {
-    w.*param_members[i] = f.f64();
-    if (!std::isfinite(w.*param_members[i]))
-      return corrupt(at, std::string(param_names[i]) + " is not finite");
+  for (const world_param& param : world_params) {
+    w.*param.member = f.f64();
+    if (!std::isfinite(w.*param.member))
+      return corrupt(at, std::string(param.name) + " is not finite");
+    at += 8;
   }
   w.particles.resize(count);
   for (std::uint32_t n = 0; n < count; ++n) {
@@ -313,7 +302,7 @@ decode_result decode(const unsigned char* data, std::size_t size, saved_world& w
     for (double* v : fields_of(w.particles[n])) {
       *v = f.f64();
       if (!std::isfinite(*v))
-        return corrupt(at, std::string(particle_field_names[i]) + " of particle " +
+        return corrupt(at, std::string(particle_fields[i].name) + " of particle " +
                                std::to_string(n) + " is not finite");
       ++i;
       at += 8;

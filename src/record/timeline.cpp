@@ -12,9 +12,6 @@ timeline::timeline(log_reader& log, std::size_t bound)
 }
 
 namespace {
-// The particles' fields begin with the four that move every tick (x, y,
-// vel_x, vel_y); the rest change only when the user edits a particle.
-constexpr std::size_t moving_fields = 4;
 // Particles a shared part of a kept world holds: an edit copies only its own.
 constexpr std::size_t chunk = 64;
 
@@ -24,8 +21,8 @@ bool same_still(const std::vector<particle>& a, const particle* b, std::size_t n
   if (a.size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
     const auto x = field_values(a[i]), y = field_values(b[i]);
-    if (std::memcmp(x.data() + moving_fields, y.data() + moving_fields,
-                    sizeof(double) * (x.size() - moving_fields)) != 0)
+    if (std::memcmp(x.data() + particle_moving_field_count, y.data() + particle_moving_field_count,
+                    sizeof(double) * (x.size() - particle_moving_field_count)) != 0)
       return false;
   }
   return true;
@@ -39,7 +36,11 @@ std::size_t timeline::kept::own_bytes() const {
 void timeline::keep(bool before_input) {
   kept k{player_.where(), save_world(), {}, {}, before_input};
   const std::vector<particle>& all = k.world.particles;
-  for (const particle& p : all) k.motion.push_back({p.x, p.y, p.vel_x, p.vel_y});
+  for (const particle& p : all) {
+    const auto values = field_values(p);
+    k.motion.emplace_back();
+    std::copy_n(values.begin(), particle_moving_field_count, k.motion.back().begin());
+  }
   const kept* before = kept_.empty() ? nullptr : &kept_.back();
   for (std::size_t from = 0, c = 0; from < all.size(); from += chunk, ++c) {
     const std::size_t n = std::min(chunk, all.size() - from);
@@ -108,11 +109,8 @@ void timeline::open(const kept& k) {
   for (const auto& part : k.still)
     w.particles.insert(w.particles.end(), part->begin(), part->end());
   for (std::size_t i = 0; i < w.particles.size(); ++i) {
-    particle& p = w.particles[i];
-    p.x = k.motion[i][0];
-    p.y = k.motion[i][1];
-    p.vel_x = k.motion[i][2];
-    p.vel_y = k.motion[i][3];
+    const auto fields = fields_of(w.particles[i]);
+    for (std::size_t f = 0; f < particle_moving_field_count; ++f) *fields[f] = k.motion[i][f];
   }
   open_world(w);
   player_.go(k.mark);

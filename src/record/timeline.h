@@ -86,8 +86,8 @@ class timeline {
     saved_world world;  // all but the particles
     // The particles but their positions and velocities, a part at a time.
     std::vector<std::shared_ptr<const std::vector<particle>>> still;
-    std::vector<std::array<double, 4>> motion;  // x, y, vel_x, vel_y a particle
-    bool before_input = false;                  // else at a multiple of the interval
+    std::vector<std::array<double, particle_moving_field_count>> motion;  // a particle each
+    bool before_input = false;  // else at a multiple of the interval
     std::size_t own_bytes() const;
   };
   void keep(bool before_input = false);

@@ -69,6 +69,28 @@ bool key_event(const char* key, bool ctrl, input_event& out) {
   return false;
 }
 
+}  // namespace
+
+std::string browser_key(const key_input& input, bool& ctrl) {
+  ctrl = false;
+  if (input.kind == input_kind::special) {
+    for (const named_special& k : specials)
+      if (k.code == input.code) return k.name;
+    return "";
+  }
+  if (input.kind != input_kind::key) return "";
+  for (const named_key& k : named_keys)
+    if (k.character == input.code) return k.name;
+  // The control characters of ctrl_letters: the letter with Ctrl held.
+  if (input.code >= 1 && input.code <= 26) {
+    const char letter = static_cast<char>('a' - 1 + input.code);
+    ctrl = true;
+    return std::strchr(ctrl_letters, letter) != nullptr ? std::string(1, letter) : "";
+  }
+  return std::string(1, static_cast<char>(input.code));
+}
+
+namespace {
 EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
   if (e->altKey || e->metaKey) return false;
   input_event ev;

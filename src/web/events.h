@@ -7,7 +7,15 @@
 // press, a finger moving the pointer's motion.
 #pragma once
 
+#include <string>
+
 #include "input/event.h"
+#include "input/keys.h"
 
 // Sends every event of the scene canvas to `take` from now on.
 void listen_to_scene(void (*take)(const input_event&));
+
+// The browser's name of the key that gives `input` ("ArrowLeft", "Enter",
+// "z" with `ctrl` set for Ctrl+Z, " "), as the page's buttons name theirs;
+// empty for a press, a motion or a key the page cannot give.
+std::string browser_key(const key_input& input, bool& ctrl);

@@ -9,12 +9,14 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "cli/options.h"
 #include "input/event.h"
+#include "input/keys.h"
 #include "physics/pairs.h"
 #include "record/controller.h"
 #include "record/log_reader.h"
@@ -96,6 +98,25 @@ void clear_for_another_world() {
   session_take_over();
   if (session_recording()) stop_recording();
 }
+
+// `text` as a JSON string: quoted, its quotes, backslashes and control
+// characters escaped.
+std::string json_text(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
 }  // namespace
 
 extern "C" {
@@ -146,14 +167,49 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
   publish_session();
 }
 
-// The keys and the mouse as --help lists them, for the page's help.
-EMSCRIPTEN_KEEPALIVE const char* web_keys_text() { return keys_and_mouse_text(); }
+// The help's rows, from the table of keys (input/keys.h), as JSON: a list of
+// courses, each {"heading", "rows"}, a row {"input", "effect", "keys"}: the
+// browser's names of the keys that give it ({"key", "ctrl"}), none for the
+// mouse.
+EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
+  static const std::string json = [] {
+    std::string s = "[";
+    for (const key_row& row : key_rows) {
+      const bool first_of_course = &row == key_rows || row.course != (&row - 1)->course;
+      if (first_of_course)
+        s += std::string(&row == key_rows ? "" : "]},") +
+             "{\"heading\":" + json_text(course_heading(row.course)) + ",\"rows\":[";
+      else
+        s += ",";
+      s += "{\"input\":" + json_text(row_label(row)) + ",\"effect\":" + json_text(row.effect) +
+           ",\"keys\":[";
+      const char* comma = "";
+      for (std::size_t i = 0; i < row.count; ++i) {
+        bool ctrl = false;
+        const std::string key = browser_key(row.inputs[i], ctrl);
+        if (key.empty()) continue;
+        s +=
+            comma + ("{\"key\":" + json_text(key)) + ",\"ctrl\":" + (ctrl ? "true" : "false") + "}";
+        comma = ",";
+      }
+      s += "]}";
+    }
+    return s + "]}]";
+  }();
+  return json.c_str();
+}
 
-// The ready-made worlds, a line each: the name (with "[:COUNT]" where a
-// count may follow it), then the description.
-EMSCRIPTEN_KEEPALIVE const char* web_scene_list() {
-  static const std::string list = scene_list_text();
-  return list.c_str();
+// The ready-made worlds as JSON, a list of {"name", "description"}, in the
+// order the command line lists them.
+EMSCRIPTEN_KEEPALIVE const char* web_scenes_json() {
+  static const std::string json = [] {
+    std::string s = "[";
+    for (const scene_info& scene : all_scenes)
+      s += std::string(&scene == all_scenes ? "" : ",") + "{\"name\":" + json_text(scene.name) +
+           ",\"description\":" + json_text(scene.description) + "}";
+    return s + "]";
+  }();
+  return json.c_str();
 }
 
 // A ready-made world, named as on the command line, opened live: a replay

@@ -198,33 +198,24 @@ function setUpKeyButtons() {
   }
 }
 
-// The help: the keys and the mouse as --help lists them, a row each: a line
-// that starts in the first column heads a list, the others hold the input,
-// then its effect from two spaces on, which lines that start with more
-// spaces go on. Rows of the mouse and of keys that no button gives are
-// marked, for a device without a fine pointer to leave out.
+// The help: the keys and the mouse as the program's table of keys gives
+// them, a heading for each course and a row for each input with its effect.
+// Rows of the mouse and of keys that no button gives are marked, for a
+// device without a fine pointer to leave out.
 function setUpHelp() {
   const help = document.getElementById('keys-help');
-  const mouseOnly = /press|pointer|Home|End|Return/;
-  let effect = null;
-  for (const line of Module.UTF8ToString(Module._web_keys_text()).split('\n')) {
-    if (line.trim() === '') continue;
-    if (line.startsWith('   ')) {
-      effect.textContent += ' ' + line.trim();
-      continue;
-    }
-    const row = help.insertRow();
-    if (!line.startsWith(' ')) {
-      const heading = document.createElement('th');
-      heading.colSpan = 2;
-      heading.textContent = line;
-      row.appendChild(heading);
-    } else {
-      const columns = line.trim().split(/\s{2,}/);
-      row.insertCell().textContent = columns[0];
-      effect = row.insertCell();
-      effect.textContent = columns.slice(1).join(' ');
-      if (mouseOnly.test(columns[0])) row.className = 'for-mouse';
+  const buttons = [...document.querySelectorAll('#keys button, #timeline button[data-key]')];
+  const hasButton = (k) => buttons.some((b) => b.dataset.key === k.key && !!b.dataset.ctrl === k.ctrl);
+  for (const course of JSON.parse(Module.UTF8ToString(Module._web_keys_json()))) {
+    const heading = document.createElement('th');
+    heading.colSpan = 2;
+    heading.textContent = course.heading;
+    help.insertRow().appendChild(heading);
+    for (const key of course.rows) {
+      const row = help.insertRow();
+      row.insertCell().textContent = key.input;
+      row.insertCell().textContent = key.effect;
+      if (!key.keys.some(hasButton)) row.className = 'for-mouse';
     }
   }
   // Told once the program's main has chosen them, with its first state.
@@ -237,7 +228,7 @@ function setUpHelp() {
 }
 
 // The toolbar: a new world, the ready-made worlds (one option each: its
-// name, and the list's last column, its description), a log opened or
+// name and its description), a log opened or
 // dropped on the page, the record button and Save log.
 function setUpToolbar() {
   const scenes = document.getElementById('scenes');
@@ -246,12 +237,10 @@ function setUpToolbar() {
   const saveLog = document.getElementById('save-log');
   const newWorld = document.getElementById('new');
 
-  for (const line of Module.UTF8ToString(Module._web_scene_list()).split('\n')) {
-    const columns = line.trim().split(/\s{2,}/);
-    if (columns[0] === '') continue;
+  for (const scene of JSON.parse(Module.UTF8ToString(Module._web_scenes_json()))) {
     const option = document.createElement('option');
-    option.value = columns[0].replace(/\[.*$/, '');
-    option.textContent = option.value + ': ' + columns[columns.length - 1];
+    option.value = scene.name;
+    option.textContent = scene.name + ': ' + scene.description;
     scenes.appendChild(option);
   }
   scenes.addEventListener('change', act(function () {

@@ -11,13 +11,9 @@ saved_world save_world() {
     ++i;
   }
   w.mode = cur_mode;
-  w.acc_x = acc_x;
-  w.acc_y = acc_y;
-  w.drag = drag;
-  w.wall_friction = wall_friction;
-  w.cursor_vel = cursor_vel;
-  w.cursor_x = cur_cursor_x;
-  w.cursor_y = cur_cursor_y;
+#define SAVE_PARAM(member, global, name) w.member = global;
+  SAVED_WORLD_PARAMS(SAVE_PARAM)
+#undef SAVE_PARAM
   return w;
 }
 
@@ -28,11 +24,7 @@ void open_world(const saved_world& w) {
   for (particle& p : particles)
     if (i++ == w.selected) cur_particle = &p;
   cur_mode = w.mode;
-  acc_x = w.acc_x;
-  acc_y = w.acc_y;
-  drag = w.drag;
-  wall_friction = w.wall_friction;
-  cursor_vel = w.cursor_vel;
-  cur_cursor_x = w.cursor_x;
-  cur_cursor_y = w.cursor_y;
+#define OPEN_PARAM(member, global, name) global = w.member;
+  SAVED_WORLD_PARAMS(OPEN_PARAM)
+#undef OPEN_PARAM
 }

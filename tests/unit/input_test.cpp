@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "particle_match.h"
+#include "world/saved_world.h"
 #include "world_fixture.h"
 
 namespace {
@@ -20,8 +21,9 @@ class input : public world {
   static std::string snapshot() {
     std::string s;
     for (const particle& p : particles) s.append(reinterpret_cast<const char*>(&p), sizeof p);
-    for (double v : {acc_x, acc_y, drag, wall_friction, cursor_vel, cur_cursor_x, cur_cursor_y})
-      s.append(reinterpret_cast<const char*>(&v), sizeof v);
+    const saved_world w = save_world();
+    for (const world_param& param : world_params)
+      s.append(reinterpret_cast<const char*>(&(w.*param.member)), sizeof(double));
     s += std::to_string(cur_mode) + "/" + std::to_string(particles.size()) + "/" +
          std::to_string(reinterpret_cast<std::uintptr_t>(cur_particle));
     return s;

@@ -295,7 +295,7 @@ class pair_loop_equivalence : public pair_loop_world {
       const auto wf = field_values(want[i]), gf = field_values(got[i]);
       for (std::size_t f = 0; f < particle_field_count; ++f)
         EXPECT_TRUE(same(wf[f], gf[f]))
-            << what << ": particle " << i << " field " << particle_field_names[f] << " want "
+            << what << ": particle " << i << " field " << particle_fields[f].member << " want "
             << wf[f] << " got " << gf[f];
     }
   }

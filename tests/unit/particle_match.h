@@ -12,17 +12,12 @@
 
 #include "physics/particle.h"
 
-// The names of the fields in the order of field_values.
-inline constexpr const char* particle_field_names[] = {
-    "x", "y", "vel_x", "vel_y", "mass", "charge", "elacity", "color[0]", "color[1]", "color[2]"};
-static_assert(std::size(particle_field_names) == particle_field_count);
-
 inline ::testing::AssertionResult same_particle(const particle& want, const particle& got) {
   const auto w = field_values(want), g = field_values(got);
   for (std::size_t f = 0; f < particle_field_count; ++f)
     if (!(w[f] == g[f] || (std::isnan(w[f]) && std::isnan(g[f]))))
       return ::testing::AssertionFailure()
-             << particle_field_names[f] << ": want " << w[f] << ", got " << g[f];
+             << particle_fields[f].member << ": want " << w[f] << ", got " << g[f];
   return ::testing::AssertionSuccess();
 }
 

@@ -1,4 +1,4 @@
-#include "glut/link_command.h"
+#include "commands/link_command.h"
 
 // The log's bytes go in as they are: zlib's input pointer is const.
 #define ZLIB_CONST
