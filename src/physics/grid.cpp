@@ -59,7 +59,7 @@ int overlap_grid::cell_of(double px, double py) const {
   return column(py) * side_ + column(px);
 }
 
-void overlap_grid::add(int i, int cell) {
+void overlap_grid::file_in(int i, int cell) {
   cell_[i] = cell;
   if (cell < 0) return;
   if (count_[cell] == start_[cell + 1] - start_[cell]) {
@@ -75,7 +75,7 @@ void overlap_grid::add(int i, int cell) {
   put(start_[cell] + place_[i], i);
 }
 
-void overlap_grid::remove(int i) {
+void overlap_grid::take_out(int i) {
   const int cell = cell_[i];
   if (cell < 0) return;
   // The cell's last entry takes i's place.
@@ -123,7 +123,7 @@ void overlap_grid::put(int at, int i) {
   entry_index_[at] = i;
 }
 
-void overlap_grid::build(const double* x, const double* y, const double* r, int first, int last) {
+void overlap_grid::file(const double* x, const double* y, const double* r, int first, int last) {
   // Inside, particles are numbered from `first` on: first is 0.
   first_ = first;
   x_ = x + first;
@@ -167,12 +167,12 @@ void overlap_grid::moved(int particle) {
     entry_y_[start_[cell] + place_[i]] = y_[i];
     return;
   }
-  remove(i);
-  add(i, cell);
+  take_out(i);
+  file_in(i, cell);
 }
 
 void overlap_grid::retire(int particle) {
-  remove(particle - first_);
+  take_out(particle - first_);
   live_from_ = particle - first_ + 1;
 }
 

@@ -15,7 +15,7 @@ class overlap_grid {
   // Files particles first to last - 1 by their centres. The arrays, indexed
   // by particle, are read again by every query, so they must stay alive and
   // hold the present positions.
-  void build(const double* x, const double* y, const double* r, int first, int last);
+  void file(const double* x, const double* y, const double* r, int first, int last);
   // Particle i now has its centre at (x[i], y[i]).
   void moved(int i);
   // Particles up to i are not looked for any more and do not move again.
@@ -42,8 +42,8 @@ class overlap_grid {
   int cell_of(double px, double py) const;
   int column(double v) const;
   void file_all();
-  void add(int i, int cell);
-  void remove(int i);
+  void file_in(int i, int cell);
+  void take_out(int i);
   void put(int at, int i);  // writes particle i into entry `at`
 
   // Inside, particles are counted from the first one filed: x_[0] is its

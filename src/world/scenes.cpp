@@ -18,7 +18,7 @@ double uniform(std::mt19937_64& g, double lo, double hi) {
   return lo + (hi - lo) * (static_cast<double>(g() >> 11) * 0x1p-53);
 }
 
-particle& add(double x, double y, double mass, double charge) {
+particle& place(double x, double y, double mass, double charge) {
   particle& p = spawn_particle(x, y);
   p.mass = mass;
   p.charge = charge;
@@ -31,7 +31,7 @@ void make_uniform(scene_kind kind, int n, std::mt19937_64& g) {
     const double x = uniform(g, -0.96, 0.96), y = uniform(g, -0.96, 0.96);
     const double sign = (kind == scene_kind::mixed ? i / 10 : i) % 2 ? -1 : 1;
     const bool charged = kind == scene_kind::gas || (kind == scene_kind::mixed && i % 10 == 0);
-    add(x, y, 0.001, charged ? sign * 0.005 : 0);
+    place(x, y, 0.001, charged ? sign * 0.005 : 0);
   }
 }
 
@@ -44,7 +44,7 @@ void make_clusters(int n, std::mt19937_64& g) {
   const double stack[][3] = {{0, 0, 0.004},       {2e-162, 0, -0.004}, {0, -3e-162, 0},
                              {1e-300, 1e-300, 0}, {-2e-170, 0, 0},     {5e-324, 0, 0}};
   for (const auto& s : stack)
-    if (static_cast<int>(particles.size()) < n) add(s[0], s[1], 0.002, s[2]);
+    if (static_cast<int>(particles.size()) < n) place(s[0], s[1], 0.002, s[2]);
   double cx = 0, cy = 0;
   for (int i = static_cast<int>(particles.size()); i < n; ++i) {
     if (i % 40 == 0) {
@@ -59,7 +59,7 @@ void make_clusters(int n, std::mt19937_64& g) {
       y = before.y;
     }
     const double charge = i % 3 == 0 ? (i % 2 ? 0.0005 : -0.0005) : 0;
-    particle& p = add(x, y, uniform(g, 0.0002, 0.004), charge);
+    particle& p = place(x, y, uniform(g, 0.0002, 0.004), charge);
     p.vel_x = uniform(g, -0.01, 0.01);
     p.vel_y = uniform(g, -0.01, 0.01);
     p.elacity = uniform(g, 0.6, 1);
@@ -73,8 +73,8 @@ void make_clusters(int n, std::mt19937_64& g) {
 void make_orbit() {
   const double q = 0.005, d = 0.4;
   const double v = std::sqrt(q * q / (d * d) * (d / 2));
-  add(-d / 2, 0, def_mass, -q).vel_y = -v;
-  add(d / 2, 0, def_mass, q).vel_y = v;
+  place(-d / 2, 0, def_mass, -q).vel_y = -v;
+  place(d / 2, 0, def_mass, q).vel_y = v;
 }
 
 // Equal masses meet head on as in Newton's cradle: the moving one stops and
@@ -83,8 +83,8 @@ void make_orbit() {
 // arrows strike again.
 void make_cradle(int n) {
   const double mass = 0.01, r = std::sqrt(mass);
-  add(-0.7, 0, mass, 0).vel_x = 0.01;
-  for (int i = 1; i < n; ++i) add(-0.3 + 2 * r * (i - 1), 0, mass, 0);
+  place(-0.7, 0, mass, 0).vel_x = 0.01;
+  for (int i = 1; i < n; ++i) place(-0.3 + 2 * r * (i - 1), 0, mass, 0);
   cur_particle = &particles.front();
 }
 
@@ -96,7 +96,7 @@ void make_box(int n, std::mt19937_64& g) {
   for (int i = 0; i < n; ++i) {
     const double x = -0.8 + 0.225 * (i % columns) + uniform(g, -0.05, 0.05);
     const double y = -0.75 + 0.3 * (i / columns) + uniform(g, -0.05, 0.05);
-    particle& p = add(x, y, 0.001, 0);
+    particle& p = place(x, y, 0.001, 0);
     p.vel_x = uniform(g, -0.02, 0.02);
     p.vel_y = uniform(g, -0.02, 0.02);
   }
@@ -188,7 +188,7 @@ bool parse_scene(const std::string& text, scene_choice& out, std::string& proble
 void make_chosen_scene(const scene_choice& choice) { make_scene(choice.kind, choice.count); }
 
 std::string scene_list_text() {
-  const auto usage = [](const scene_info& s) {
+  const auto usage_of = [](const scene_info& s) {
     return std::string(s.name) + (s.takes_count ? "[:COUNT]" : "");
   };
   const auto count = [](const scene_info& s) {
@@ -196,12 +196,12 @@ std::string scene_list_text() {
   };
   std::size_t usage_width = 0, count_width = 0;
   for (const scene_info& s : all_scenes) {
-    usage_width = std::max(usage_width, usage(s).size());
+    usage_width = std::max(usage_width, usage_of(s).size());
     count_width = std::max(count_width, count(s).size());
   }
   std::string text;
   for (const scene_info& s : all_scenes)
-    text += padded(usage(s), usage_width + 2) + padded(count(s), count_width + 2) + s.description +
+    text += padded(usage_of(s), usage_width + 2) + padded(count(s), count_width + 2) + s.description +
             "\n";
   return text;
 }
