@@ -201,7 +201,7 @@ std::string scene_list_text() {
   }
   std::string text;
   for (const scene_info& s : all_scenes)
-    text += padded(usage_of(s), usage_width + 2) + padded(count(s), count_width + 2) + s.description +
-            "\n";
+    text += padded(usage_of(s), usage_width + 2) + padded(count(s), count_width + 2) +
+            s.description + "\n";
   return text;
 }
