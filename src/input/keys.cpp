@@ -49,6 +49,25 @@ std::string row_label(const key_row& row) {
   return label;
 }
 
+const char* input_caption(const key_input& input) {
+  if (input.kind != input_kind::key) return nullptr;
+  switch (input.code) {
+    case 'v': return "velocity";
+    case 'g': return "gravity";
+    case 'm': return "mass";
+    case 'c': return "charge";
+    case 'w': return "wall friction";
+    case 'f': return "surface friction";
+    case 'e': return "elacity";
+    case 'a': return "cursor attraction";
+    case ' ': return "reset";
+    case 'd': return "delete";
+    case 'r': return "stop all";
+    case 'z': return "copy to all";
+    default: return nullptr;
+  }
+}
+
 namespace {
 // The action of `e` in the rows of `course`, if they hold it.
 bool action_in(key_course course, const input_event& e, key_action& action) {

@@ -194,6 +194,10 @@ std::string input_name(const key_input& input);
 // names by a comma ("v g m c w f e a", "Right, Left").
 std::string row_label(const key_row& row);
 
+// A few words for a described key's button where there is no keyboard
+// ("velocity", "reset"); null where its name says it all (the arrows).
+const char* input_caption(const key_input& input);
+
 // What `e` does as the session's own key: while a replay plays, the replay's
 // rows and then time's; live, time's. key_action::described for every other
 // input, which goes to the described handlers live.

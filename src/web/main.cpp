@@ -169,8 +169,9 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
 
 // The help's rows, from the table of keys (input/keys.h), as JSON: a list of
 // courses, each {"heading", "rows"}, a row {"input", "effect", "keys"}: the
-// browser's names of the keys that give it ({"key", "ctrl"}), none for the
-// mouse.
+// keys that give it, none for the mouse, each {"key", "ctrl"} as the browser
+// names it, its "name" in the help and, for a described key's button, a
+// "caption".
 EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
   static const std::string json = [] {
     std::string s = "[";
@@ -188,8 +189,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
         bool ctrl = false;
         const std::string key = browser_key(row.inputs[i], ctrl);
         if (key.empty()) continue;
-        s +=
-            comma + ("{\"key\":" + json_text(key)) + ",\"ctrl\":" + (ctrl ? "true" : "false") + "}";
+        const char* caption =
+            row.course == key_course::live ? input_caption(row.inputs[i]) : nullptr;
+        s += comma + ("{\"key\":" + json_text(key)) + ",\"ctrl\":" + (ctrl ? "true" : "false") +
+             ",\"name\":" + json_text(input_name(row.inputs[i])) +
+             (caption != nullptr ? ",\"caption\":" + json_text(caption) : "") + "}";
         comma = ",";
       }
       s += "]}";

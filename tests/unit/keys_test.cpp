@@ -99,4 +99,14 @@ TEST(keys, names_are_those_the_help_gives) {
   for (const char* label : {"v g m c w f e a", "arrow keys", "Right, Left", "Ctrl+Z, Ctrl+Y"})
     EXPECT_EQ(labels.count(label), 1u) << label;
 }
+
+// Every described key gets a button in the page, named by its caption; the
+// arrows' own names say what they are.
+TEST(keys, every_described_key_has_a_caption_for_its_button) {
+  for (const key_row& row : key_rows)
+    for (std::size_t i = 0; i < row.count && row.course == key_course::live; ++i) {
+      const key_input& in = row.inputs[i];
+      EXPECT_EQ(input_caption(in) != nullptr, in.kind == input_kind::key) << input_name(in);
+    }
+}
 }  // namespace
