@@ -835,8 +835,9 @@ test('the manifest parses, names the program, and its icons are there at their s
       ['Quarkwell', 'Quarkwell', 'standalone', './']);
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
   assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
-  assert.ok(manifest.icons.some((i) => Number(i.sizes.split('x')[0]) >= 192 || i.sizes === 'any'),
-            'an icon large enough to install');
+  // The sizes an installed app's launcher and splash screen take.
+  for (const size of ['192x192', '512x512'])
+    assert.ok(manifest.icons.some((i) => i.sizes === size && i.type === 'image/png'), size);
   for (const icon of manifest.icons) {
     const got = await fetch(new URL(icon.src, href));
     assert.strictEqual(got.status, 200, icon.src);
