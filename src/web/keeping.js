@@ -50,10 +50,13 @@
     }
 
     // The changes of the log last written, and whether one is being written.
-    let kept = -1, writing = false;
+    // A replay short of its end is not written: the log's end digest would
+    // play it to its end under the user's eyes (and its energy curve with
+    // it); an opened log is kept once played to its end or taken over.
+    let kept = -1, writing = false, atEnd = true;
     const keep = async function () {
       const changes = Module._web_session_changes();
-      if (changes !== kept && !writing && offer.hidden) {
+      if (changes !== kept && !writing && offer.hidden && atEnd) {
         const at = Module._web_session_log();
         const size = Module._web_session_log_size();
         note.hidden = size <= limit;
@@ -98,6 +101,7 @@
     // state sent may come with a change, until the next look.
     document.addEventListener('quarkwell-session', function (e) {
       if (!e.detail.replaying) close();
+      atEnd = !e.detail.replaying || e.detail.tick === e.detail.ticks;
       document.body.dataset.kept = 'no';
     });
 

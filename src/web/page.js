@@ -170,9 +170,11 @@ function setUpControlBar() {
     document.title = s.title;
     document.getElementById('position').textContent = s.title;
     for (const control of [seek, pause, speed, takeOver]) control.disabled = !s.replaying;
-    pause.classList.toggle('paused', s.paused || !s.replaying);
-    pause.querySelector('.name').textContent = s.paused ? 'Play' : 'Pause';
-    pause.setAttribute('aria-label', s.paused ? 'Play' : 'Pause');
+    // Live, the button stands for play, off.
+    const playing = s.replaying && !s.paused;
+    pause.classList.toggle('paused', !playing);
+    pause.querySelector('.name').textContent = playing ? 'Pause' : 'Play';
+    pause.setAttribute('aria-label', playing ? 'Pause' : 'Play');
     seek.max = s.replaying ? s.ticks : 0;
     seek.value = s.replaying ? s.tick : 0;
     speed.value = speedNow = s.speed;

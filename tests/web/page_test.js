@@ -2,12 +2,14 @@
 // input events, read back by its real pixels, served and in one file from a
 // file:// address: it loads cleanly, shows and
 // moves the first disc, takes presses and keys as the desktop does, replays
-// a desktop log to its digest, records a log that the desktop replays to the
-// page's digest, and refuses a junk file while staying live; a replay moves
-// by its timeline and the keys, ends at the same digest whatever the moves,
-// shows its energy curve, and is taken over, recorded from there; a
-// ready-made world opens live; a video of a session is saved, a frame a
-// tick, and the page goes on as it was. Links: the desktop's and the page's
+// a desktop log to its digest, saves its session as a log that the desktop
+// replays to the page's digest, and refuses a junk file while staying live;
+// a replay moves by its timeline and the keys, ends at the same digest
+// whatever the moves, shows its energy curve, and is taken over, saved from
+// its start; a ready-made world opens live; a video of the session is saved,
+// a frame a tick, and the page goes on as it was. The session is kept in
+// the browser and gone on from after a reload, a kept one that cannot be
+// read is dropped, and Undo and Redo work by button and key. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
 // logs' bytes; a broken one gets one line and leaves the page live. The
 // scene and the control bar fit the first screen from a phone's to a wide
