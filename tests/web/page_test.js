@@ -1112,9 +1112,6 @@ test('a kept session that cannot be read is dropped with one line, and the page 
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({width: 1200, height: 924});
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(e.message));
   // Garbage kept where the page keeps its session, from a page of the same
   // origin that runs no program.
   await page.goto(`${address}icons/quarkwell.svg`);
@@ -1129,6 +1126,9 @@ test('a kept session that cannot be read is dropped with one line, and the page 
       transaction.onerror = () => reject(transaction.error);
     };
   }));
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(address);
   await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
   const line = await waitFor('the line', () => text(page, '#message'));
