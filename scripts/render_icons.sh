@@ -4,6 +4,6 @@
 # Needs rsvg-convert (Debian package librsvg2-bin).
 set -euo pipefail
 cd "$(dirname "$0")/../data/icons"
-for size in 16 22 24 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 192 256 512; do
   rsvg-convert --width "$size" --height "$size" quarkwell.svg --output "quarkwell-$size.png"
 done

@@ -39,6 +39,7 @@ bool opened = false;
 std::optional<std::uint64_t> opened_digest;
 // What each undo dropped, the latest last.
 std::vector<timeline::tail> redo;
+std::size_t changes = 0;
 
 // The recording: its file holds a header, the world record of `file_world`
 // when there is one, and then the session's records from `file_from` on.
@@ -134,6 +135,7 @@ void rewrite_file() {
 
 void append(const session_log::record& r) {
   kept.append(r);
+  ++changes;
   if (!recording) return;
   file.write(r);
   // A killed program loses at most the events of one tick.
@@ -168,6 +170,7 @@ void live_input(const input_event& e) {
 void go_live() {
   if (course->position() < course->log_end()) {
     course->cut();
+    ++changes;
     redo.clear();
     rewrite_file();
   }
@@ -302,6 +305,7 @@ bool own_key(const input_event& e) {
 
 // A new session over `kept`, from its start.
 void new_course() {
+  ++changes;
   redo.clear();
   note.clear();
   course.emplace(kept);
@@ -311,6 +315,18 @@ void new_course() {
     file_from_session_start();
     write_file();
   }
+}
+
+// A new session that replays `log` from its first tick, its end record
+// kept aside and the session's records to follow its last.
+void replay_course(log_reader log) {
+  course.reset();
+  kept = std::move(log);
+  opened_digest = kept.end_digest();
+  kept.go_on();
+  use_host();
+  new_course();
+  live = false;
 }
 }  // namespace
 
@@ -333,18 +349,22 @@ void session_live(record_from from) {
 }
 
 void session_replay(log_reader log) {
-  course.reset();
-  kept = std::move(log);
+  replay_course(std::move(log));
   opened = true;
-  opened_digest = kept.end_digest();
-  kept.go_on();
-  use_host();
-  new_course();
-  live = false;
   if (edge.arm_timer == nullptr) return;
   show_title();
   want_frame();
   restart_course();
+}
+
+void session_go_on(log_reader log) {
+  replay_course(std::move(log));
+  opened = false;
+  course->to_end();
+  pause();
+  const std::string warning = replay_end_warning(course->digest(), opened_digest);
+  if (!warning.empty() && edge.say != nullptr) edge.say(warning.c_str());
+  want_frame();
 }
 
 void session_begin(const session_edge& e) {
@@ -461,6 +481,8 @@ std::string session_log_bytes() {
   return bytes;
 }
 
+std::size_t session_changes() { return changes; }
+
 bool session_replaying() { return course && !live; }
 bool session_paused() { return session_replaying() && paused; }
 
@@ -525,6 +547,7 @@ bool session_undo() {
   if (inputs.empty()) return false;
   course->seek_to(inputs.back());
   redo.push_back(course->cut());
+  ++changes;
   rewrite_file();
   want_frame();
   return true;
@@ -539,6 +562,7 @@ bool session_redo() {
   course->seek_to(back.position());
   course->cut();
   course->restore(std::move(back));
+  ++changes;
   course->to_end();
   rewrite_file();
   want_frame();

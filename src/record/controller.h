@@ -53,6 +53,12 @@ void session_live(record_from from);
 // A new session that replays `log`, checked, at its recorded pace from its
 // first tick; the draw window's size is the log's while it plays.
 void session_replay(log_reader log);
+// A new session over `log`, checked, that goes on from its end: a paused
+// replay of it there, the world as it was at its last tick, with the whole
+// log behind it to look back over; played on or taken over, it goes on
+// live. A log whose end record disagrees with that world gets the warning
+// an opened log's end gets.
+void session_go_on(log_reader log);
 // Starts the session with the edge: the first frame and tick. Without
 // session_live or session_replay before, a live session from the program's
 // start.
@@ -88,6 +94,10 @@ void session_release();
 // The session's log so far, from its start, with an end record of the
 // world its log ends with: what Ctrl+S saves.
 std::string session_log_bytes();
+
+// Counts every change of the session's log (a record written, a cut, a new
+// session): while it stands still, the log is as it was.
+std::size_t session_changes();
 
 // The replay's controls, for the keys above and an edge's own buttons; each
 // does nothing while live.

@@ -1,16 +1,16 @@
-#include "web/link.h"
+// The page's links (link.js): a link made of the session's log, and the
+// fragment of the page's address read back to the deflated log it carries.
+// The deflating is the browser's.
+#include "record/link.h"
 
 #include <emscripten/emscripten.h>
 
-#include <utility>
+#include <string>
 
-#include "record/link.h"
 #include "record/session.h"
 #include "web/output.h"
 
 namespace {
-std::string kept;
-int kept_count = 0;
 // The last link made, or the deflated log a fragment carries, for the page
 // to read in place until the next call.
 std::string made;
@@ -21,21 +21,7 @@ void refuse(const std::string& problem) {
 }
 }  // namespace
 
-void keep_log(std::string bytes) {
-  kept = std::move(bytes);
-  ++kept_count;
-}
-
-int kept_log_size() { return static_cast<int>(kept.size()); }
-int logs_kept() { return kept_count; }
-
 extern "C" {
-EMSCRIPTEN_KEEPALIVE const char* web_kept_log() { return kept.data(); }
-// The kept log as a file, for a link too long to send.
-EMSCRIPTEN_KEEPALIVE void web_download_kept_log() {
-  qw_download(kept.data(), static_cast<int>(kept.size()), "session.qwl");
-}
-
 // The link to `base` that carries the log deflated to the `size` bytes at
 // `deflated`; empty, with the message shown, when a page would not open it.
 EMSCRIPTEN_KEEPALIVE const char* web_link(const char* base, const char* deflated, int size) {

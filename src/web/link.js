@@ -1,5 +1,5 @@
-// The page's links. "Copy link" makes one of the last log recorded or
-// opened: the page's own address with the fragment "#log=a" and the log
+// The page's links. "Copy link" makes one of the session so far, the whole
+// of it also while looking back: the page's own address with the fragment "#log=a" and the log
 // deflated by the browser in base64url (record/link.h). An address with
 // such a fragment, at load or pasted later in the same tab, replays its log
 // as an opened log named "link". Loaded after page.js, before the program.
@@ -67,8 +67,8 @@ document.addEventListener('quarkwell-ready', function () {
   };
 
   copy.addEventListener('click', async function () {
-    const at = Module._web_kept_log();
-    const log = Module.HEAPU8.slice(at, at + keptLogSize);
+    const at = Module._web_session_log();
+    const log = Module.HEAPU8.slice(at, at + Module._web_session_log_size());
     const deflated = new Uint8Array(await through(log, new CompressionStream('deflate-raw')));
     let link = '';
     withBytes(deflated, function (data, size) {
@@ -97,20 +97,11 @@ document.addEventListener('quarkwell-ready', function () {
   });
 
   document.getElementById('download-log').addEventListener('click', function () {
-    Module._web_download_kept_log();
+    Module._web_save_log();
     focusScene();
   });
 
-  // Another log: the link shown is no longer its.
-  let keptLogSize = 0, logsKept = 0;
-  document.addEventListener('quarkwell-session', function (e) {
-    keptLogSize = e.detail.keptLogSize;
-    copy.disabled = keptLogSize === 0;
-    if (e.detail.logsKept === logsKept) return;
-    logsKept = e.detail.logsKept;
-    show('', '', '');
-  });
-
+  copy.disabled = false;
   window.addEventListener('hashchange', openLink);
   openLink();
 });

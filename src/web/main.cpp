@@ -2,16 +2,15 @@
 // session's one course (record/controller.h), with the page's timers,
 // animation frames, canvas size and texts as its edge, and the page's input
 // (events.cpp) handed to it; the pair loop on every core the build can use.
-// The functions the page calls: the record button, a log opened for replay,
-// the help's keys, the ready-made worlds, and the timeline's controls (and,
-// in link.cpp, the links; in events.cpp, the buttons for the keys).
+// The functions the page calls: a log opened for replay, the help's keys,
+// the ready-made worlds, and the timeline's controls (and, in link.cpp, the
+// links; in present_log.cpp, the present session's log; in events.cpp, the
+// buttons for the keys).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "cli/options.h"
@@ -23,10 +22,9 @@
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
-#include "web/link.h"
 #include "web/output.h"
+#include "web/present_log.h"
 #include "web/session_state.h"
-#include "web/video.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
@@ -60,7 +58,7 @@ void say(const char* line) { qw_show("message", line); }
 
 constexpr session_edge page_edge = {
     scene_width, scene_height, page_arm_timer, page_idle_frames, title_changed,
-    show_digest, say,          nullptr};
+    show_digest, say,          save_log_file};
 
 // A key may change the replay's speed, which its title does not show.
 void page_input(const input_event& e) {
@@ -71,32 +69,12 @@ void page_input(const input_event& e) {
 
 int pair_threads = 1;
 
-// The log lives in the page's memory file system until it is downloaded.
-constexpr const char* log_path = "/session.qwl";
-
-void stop_recording() {
-  std::string line;
-  if (!session_end_recording(line)) {
-    say(line.c_str());
-    return;
-  }
-  show_digest(line.c_str());
-  std::ifstream in(log_path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  qw_download(bytes.data(), static_cast<int>(bytes.size()), "session.qwl");
-  keep_log(bytes);
-  log_reader recorded;
-  if (recorded.parse(bytes)) keep_for_video(std::move(recorded));
-  publish_session();
-}
-
-// Before another world replaces this one: the texts cleared, a replay taken
-// over and a recording ended (and downloaded).
+// Before another world replaces this one: the texts cleared and a replay
+// taken over.
 void clear_for_another_world() {
   show_digest("");
   say("");
   session_take_over();
-  if (session_recording()) stop_recording();
 }
 
 // `text` as a JSON string: quoted, its quotes, backslashes and control
@@ -120,35 +98,6 @@ std::string json_text(const std::string& text) {
 }  // namespace
 
 extern "C" {
-// The record button: while live, starts a recording from the world as the
-// program starts it; while a replay plays, takes it over and records from
-// there; while recording, ends it and downloads the log. Whether one is
-// running now.
-EMSCRIPTEN_KEEPALIVE int web_record() {
-  if (session_recording()) {
-    stop_recording();
-    return 0;
-  }
-  show_digest("");
-  say("");
-  // A replay is taken over and recorded from there; live, the world starts
-  // again as the program starts it.
-  if (session_replaying()) {
-    session_take_over();
-    session_live(record_from::this_world);
-  } else {
-    start_world();
-    session_live(record_from::program_start);
-  }
-  want_frame();
-  std::string problem;
-  if (!session_record(log_path, problem)) {
-    say(problem.c_str());
-    return 0;
-  }
-  return 1;
-}
-
 // An opened or dropped log, `size` bytes, named `name`: checked whole, then
 // replayed at its recorded pace from its first tick. A bad log is reported
 // as the desktop reports it and changes nothing.
@@ -158,11 +107,8 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
     say(log_problem_line(name, checked.error()).c_str());
     return;
   }
-  if (session_recording()) stop_recording();
-  keep_log(checked.bytes());
   show_digest("");
   say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
-  keep_for_video(checked);
   session_replay(std::move(checked));
   publish_session();
 }
@@ -217,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_scenes_json() {
 }
 
 // A ready-made world, named as on the command line, opened live: a replay
-// is taken over and a recording ended (and downloaded) first.
+// is taken over first.
 EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
   scene_choice choice;
   std::string problem;
@@ -231,11 +177,8 @@ EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
   want_frame();
 }
 
-// Whether a recording runs ("Save video" waits for its end).
-EMSCRIPTEN_KEEPALIVE int web_recording() { return session_recording() ? 1 : 0; }
-
 // "New": the world as the program starts it, live; a replay is taken over
-// and a recording ended (and downloaded) first.
+// first.
 EMSCRIPTEN_KEEPALIVE void web_new_world() {
   clear_for_another_world();
   start_world();

@@ -6,8 +6,7 @@ extern "C" {
 void qw_show(const char* id, const char* text);
 // The session's state, as one event "quarkwell-session" to the page's
 // scripts (web/session_state.h).
-void qw_session_state(const char* title, int replaying, int recording, int tick, int ticks,
-                      int paused, int speed, int kept_log_size, int logs_kept);
+void qw_session_state(const char* title, int replaying, int tick, int ticks, int paused, int speed);
 // A finger on the scene: 0 lifted (or wandered), 1 down at (x, y) of the
 // canvas, a right press in `fill_ms`, 2 held long enough, a right press.
 void qw_finger(int state, int x, int y, int fill_ms);

@@ -8,14 +8,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // Sent whenever the session may have changed: its title moved, a key went
-  // to a replay, one of the page's controls acted, or another log was kept.
-  // page.js, link.js and video.js listen.
-  qw_session_state: function (title, replaying, recording, tick, ticks, paused, speed,
-                              keptLogSize, logsKept) {
+  // to a replay, or one of the page's controls acted. page.js, link.js and
+  // video.js listen.
+  qw_session_state: function (title, replaying, tick, ticks, paused, speed) {
     document.dispatchEvent(new CustomEvent('quarkwell-session', {detail: {
-      title: UTF8ToString(title), replaying: replaying !== 0, recording: recording !== 0,
+      title: UTF8ToString(title), replaying: replaying !== 0,
       tick: tick, ticks: ticks, paused: paused !== 0, speed: speed,
-      keptLogSize: keptLogSize, logsKept: logsKept,
     }}));
   },
 

@@ -1,5 +1,5 @@
 // The page around the program: the toolbar (a new world, the ready-made
-// worlds, a log opened or dropped for replay, the record button, Save log),
+// worlds, a log opened or dropped for replay, Save log),
 // the control bar under the scene, the buttons for the keys, and the help;
 // served, the page's manifest and its service worker too. Every control
 // follows the session's state, which the program sends as one event,
@@ -96,6 +96,8 @@ function becomeAnApp() {
   if (!crossOriginIsolated && !sessionStorage.getItem('quarkwell-isolating')) {
     navigator.serviceWorker.addEventListener('controllerchange', function () {
       sessionStorage.setItem('quarkwell-isolating', 'yes');
+      // The same session, on every core: no question (keeping.js).
+      sessionStorage.setItem('quarkwell-going-on', 'yes');
       location.reload();
     });
   }
@@ -168,8 +170,11 @@ function setUpControlBar() {
     document.title = s.title;
     document.getElementById('position').textContent = s.title;
     for (const control of [seek, pause, speed, takeOver]) control.disabled = !s.replaying;
-    pause.classList.toggle('paused', s.paused || !s.replaying);
-    pause.querySelector('.words').textContent = s.paused ? 'Play' : 'Pause';
+    // Live, the button stands for play, off.
+    const playing = s.replaying && !s.paused;
+    pause.classList.toggle('paused', !playing);
+    pause.querySelector('.name').textContent = playing ? 'Pause' : 'Play';
+    pause.setAttribute('aria-label', playing ? 'Pause' : 'Play');
     seek.max = s.replaying ? s.ticks : 0;
     seek.value = s.replaying ? s.tick : 0;
     speed.value = speedNow = s.speed;
@@ -228,12 +233,11 @@ function setUpHelp() {
 }
 
 // The toolbar: a new world, the ready-made worlds (one option each: its
-// name and its description), a log opened or
-// dropped on the page, the record button and Save log.
+// name and its description), a log opened or dropped on the page, and Save
+// log, the session so far as a file.
 function setUpToolbar() {
   const scenes = document.getElementById('scenes');
   const open = document.getElementById('open-log');
-  const record = document.getElementById('record');
   const saveLog = document.getElementById('save-log');
   const newWorld = document.getElementById('new');
 
@@ -269,15 +273,8 @@ function setUpToolbar() {
     if (e.dataTransfer.files.length > 0) replay(e.dataTransfer.files[0]);
   });
 
-  record.addEventListener('click', act(function () { Module._web_record(); }));
-  saveLog.addEventListener('click', act(function () { Module._web_download_kept_log(); }));
-  document.addEventListener('quarkwell-session', function (e) {
-    const s = e.detail;
-    record.textContent = s.recording ? 'Stop recording and download session.qwl'
-        : s.replaying ? 'Record from here (takes over)' : 'Record (restarts the world)';
-    saveLog.disabled = s.keptLogSize === 0;
-  });
-  for (const control of [scenes, open, record, newWorld]) control.disabled = false;
+  saveLog.addEventListener('click', act(function () { Module._web_save_log(); }));
+  for (const control of [scenes, open, newWorld, saveLog]) control.disabled = false;
 }
 
 var Module = {

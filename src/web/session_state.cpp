@@ -3,7 +3,6 @@
 #include <string>
 
 #include "record/controller.h"
-#include "web/link.h"
 #include "web/output.h"
 
 namespace {
@@ -16,8 +15,7 @@ void title_changed(const char* now) {
 }
 
 void publish_session() {
-  qw_session_state(title.c_str(), session_replaying() ? 1 : 0, session_recording() ? 1 : 0,
-                   static_cast<int>(session_tick()), static_cast<int>(session_ticks()),
-                   session_paused() ? 1 : 0, session_speed_exponent(), kept_log_size(),
-                   logs_kept());
+  qw_session_state(title.c_str(), session_replaying() ? 1 : 0, static_cast<int>(session_tick()),
+                   static_cast<int>(session_ticks()), session_paused() ? 1 : 0,
+                   session_speed_exponent());
 }

@@ -1,7 +1,6 @@
 // The session as the page's scripts see it: its title, whether a replay
-// plays or a recording runs, the replay's tick, length, pause and speed,
-// and the kept log's size and how many logs were kept so far. Sent whole, as
-// one event, whenever it may have changed.
+// plays, and the replay's tick, length, pause and speed. Sent whole, as one
+// event, whenever it may have changed.
 #pragma once
 
 // The draw window's title is `title` from now on: the state is sent.

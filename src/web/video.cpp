@@ -1,31 +1,32 @@
-#include "web/video.h"
-
+// "Save video" (video.js): the session's log as it stands when the video
+// begins, the whole of it, replayed beside the held session a tick at a
+// time, each tick drawn on the canvases for the page to take as a frame.
 #include <emscripten/emscripten.h>
 
 #include <optional>
 #include <utility>
 
 #include "record/controller.h"
+#include "record/log_reader.h"
 #include "record/replay.h"
 #include "web/canvas.h"
 
 namespace {
-std::optional<log_reader> kept;
 std::optional<replay_aside> aside;
 }  // namespace
 
-void keep_for_video(log_reader log) { kept = std::move(log); }
-
 extern "C" {
-// The kept log's ticks; -1 with none.
-EMSCRIPTEN_KEEPALIVE int web_video_ticks() { return kept ? static_cast<int>(kept->ticks()) : -1; }
+// The session's ticks so far.
+EMSCRIPTEN_KEEPALIVE int web_video_ticks() { return static_cast<int>(session_ticks()); }
 
-// Holds the session and starts the kept log's world beside it, at tick 0:
-// its ticks, or -1 with no log or a video already begun.
+// Holds the session and starts its log's world beside it, at tick 0: its
+// ticks, or -1 with a video already begun.
 EMSCRIPTEN_KEEPALIVE int web_video_begin() {
-  if (!kept || aside) return -1;
+  if (aside) return -1;
+  log_reader log;
+  if (!log.parse(session_log_bytes())) return -1;
   session_hold();
-  aside.emplace(*kept);
+  aside.emplace(std::move(log));
   return static_cast<int>(aside->ticks());
 }
 

@@ -1,5 +1,5 @@
-// "Save video": a WebM of the last session the page recorded or opened, a
-// frame a tick. The program replays the session beside the held world and
+// "Save video": a WebM of the session so far, from its start, a frame a
+// tick. The program replays the session beside the held world and
 // draws each tick on the scene canvas (web/video.cpp); frame i, the world
 // after tick i + 1, starts at i intervals of the log and lasts one, exact to
 // the microsecond, whatever the screen showed meanwhile. WebCodecs'
@@ -29,15 +29,11 @@
     const message = document.getElementById('message');
     let saving = false;
 
+    // The label stays short; why the button is off is its title.
     const show = function () {
-      const ticks = Module._web_video_ticks();
-      let why = '';
-      if (typeof VideoEncoder === 'undefined') why = 'this browser has no VideoEncoder';
-      else if (Module._web_recording() !== 0) why = 'when the recording ends';
-      else if (ticks < 0) why = 'record or replay a session first';
-      else if (ticks === 0) why = 'the session has no ticks';
-      button.textContent = why === '' ? 'Save video' : `Save video (${why})`;
-      button.disabled = why !== '' || saving;
+      const none = typeof VideoEncoder === 'undefined';
+      button.title = none ? 'This browser has no VideoEncoder' : 'The session so far, as a video';
+      button.disabled = none || saving;
     };
     document.addEventListener('quarkwell-session', show);
 
@@ -120,6 +116,10 @@
     window.addEventListener('drop', refuseDrops, true);
 
     button.addEventListener('click', async function () {
+      if (Module._web_video_ticks() === 0) {
+        message.textContent = 'quarkwell: no video: the session has no ticks yet';
+        return;
+      }
       saving = true;
       show();
       windows.inert = true;

@@ -215,6 +215,61 @@ TEST_F(live, a_replay_s_end_goes_live_with_its_timeline) {
   expect_the_log_s_world("the replay, then live");
 }
 
+// A session kept elsewhere and read back goes on from its end: the world as
+// it was at its last tick, paused, with undo and looking back over all of
+// it; played on, it is live. A log whose end disagrees gets the warning.
+TEST_F(live, a_session_goes_on_from_its_saved_log_with_its_timeline) {
+  build();
+  const std::size_t made = particles.size();
+  const std::string at_end = now();
+  const std::string saved = session_log_bytes();
+  const std::size_t logged = session_ticks();
+  start_world();
+  session_live(record_from::program_start);
+  ticks(5);
+
+  log_reader log;
+  ASSERT_TRUE(log.parse(saved)) << log.error();
+  const std::size_t before = session_changes();
+  session_go_on(log);
+  EXPECT_GT(session_changes(), before) << "a new session is a change";
+  EXPECT_TRUE(session_paused());
+  EXPECT_EQ(session_tick(), logged);
+  EXPECT_EQ(now(), at_end) << "the world at its last tick, its last events too";
+  EXPECT_TRUE(fake_edge::said.empty()) << fake_edge::said.front();
+  EXPECT_TRUE(fake_edge::digests.empty()) << "not an opened log: no digest line";
+
+  // Paused, nothing changes; space at the end goes on live there.
+  const std::size_t still = session_changes();
+  ticks(3);
+  EXPECT_EQ(session_changes(), still);
+  key(' ');
+  ASSERT_FALSE(session_replaying());
+  EXPECT_EQ(session_ticks(), logged) << "nothing dropped";
+  ticks(4);
+  EXPECT_GT(session_changes(), still) << "live ticks are changes";
+  expect_the_log_s_world("gone on");
+
+  // Undo reaches into the restored log: the last input was the d.
+  ASSERT_TRUE(session_undo());
+  EXPECT_EQ(particles.size(), made + 1) << "the deleted particle is back";
+  expect_the_log_s_world("undone");
+  key(key_backspace);
+  special(key_home);
+  EXPECT_EQ(now(), replayed(saved, 0)) << "looking back to the session's start";
+
+  // The same log with another end digest: the world is the log's, and the
+  // line says where the recording ended.
+  std::string altered = saved;
+  altered[altered.size() - 1] ^= 1;
+  ASSERT_TRUE(log.parse(altered)) << log.error();
+  session_go_on(log);
+  EXPECT_EQ(now(), at_end);
+  ASSERT_EQ(fake_edge::said.size(), 1u);
+  EXPECT_EQ(fake_edge::said[0].rfind("quarkwell: warning: the recording ended at digest ", 0), 0u)
+      << fake_edge::said[0];
+}
+
 // The recording's file always holds the session as it stands: cut back by
 // a take-over and an undo, given back by a redo, it replays to the digest
 // printed at its end.

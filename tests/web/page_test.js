@@ -2,12 +2,14 @@
 // input events, read back by its real pixels, served and in one file from a
 // file:// address: it loads cleanly, shows and
 // moves the first disc, takes presses and keys as the desktop does, replays
-// a desktop log to its digest, records a log that the desktop replays to the
-// page's digest, and refuses a junk file while staying live; a replay moves
-// by its timeline and the keys, ends at the same digest whatever the moves,
-// shows its energy curve, and is taken over, recorded from there; a
-// ready-made world opens live; a video of a session is saved, a frame a
-// tick, and the page goes on as it was. Links: the desktop's and the page's
+// a desktop log to its digest, saves its session as a log that the desktop
+// replays to the page's digest, and refuses a junk file while staying live;
+// a replay moves by its timeline and the keys, ends at the same digest
+// whatever the moves, shows its energy curve, and is taken over, saved from
+// its start; a ready-made world opens live; a video of the session is saved,
+// a frame a tick, and the page goes on as it was. The session is kept in
+// the browser and gone on from after a reload, a kept one that cannot be
+// read is dropped, and Undo and Redo work by button and key. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
 // logs' bytes; a broken one gets one line and leaves the page live. The
 // scene and the control bar fit the first screen from a phone's to a wide
@@ -315,11 +317,9 @@ pageTest('a log recorded by the desktop program, opened or dropped, replays in t
   await context.close();
 });
 
-// Records from the world's start: a motion, a right press, keys and another
-// motion, with ticks passing; ends the recording and gives its digest.
-async function recordSession(page, scene) {
-  await page.click('#record');
-  assert.match(await text(page, '#record'), /Stop recording/);
+// The session kept from the world's start: a motion, a right press, keys
+// and another motion, with ticks passing.
+async function makeSession(page, scene) {
   const box = await scene.boundingBox();
   await page.mouse.move(box.x + 600, box.y + 300);
   await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
@@ -328,17 +328,22 @@ async function recordSession(page, scene) {
   // Ticks pass: the new disc falls.
   await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
       (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
-  await page.click('#record');
+}
+
+// "Save log": the session so far downloaded, and its digest.
+async function saveLog(page) {
+  await page.click('#save-log');
   const digest = await waitFor('the digest', () => text(page, '#digest'));
   assert.match(digest, /^digest [0-9a-f]{16}$/);
   return digest;
 }
 
-pageTest('a log recorded in the page replays on the desktop to the page\'s digest', async (t, pageUrl) => {
+pageTest('a log saved in the page replays on the desktop to the page\'s digest', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
 
-  const digest = await recordSession(page, scene);
+  await makeSession(page, scene);
+  const digest = await saveLog(page);
   const log = path.join(downloads, 'session.qwl');
   await waitFor('the download', () => fs.existsSync(log));
 
@@ -546,7 +551,6 @@ pageTest('Enter and the Take over button make a replay\'s world the user\'s at o
     return !t.shown && t.position === 'Quarkwell';
   });
   assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
-  assert.match(await text(page, '#record'), /restarts the world/);
   // The keys and the mouse are the world's again.
   await stopTheWorld(page);
   await rightPressMakesDisc(page, scene, 600, 200);
@@ -561,7 +565,7 @@ pageTest('Enter and the Take over button make a replay\'s world the user\'s at o
   await context.close();
 });
 
-pageTest('Record during a replay takes it over and records from that tick: the desktop replays the log to the page\'s digest, from the desktop log\'s world at that tick', async (t, pageUrl) => {
+pageTest('a replay taken over at a tick and saved: the desktop replays the log to the page\'s digest, the desktop log\'s world at that tick in it', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
   await replayDesktopLog(page);
@@ -574,39 +578,38 @@ pageTest('Record during a replay takes it over and records from that tick: the d
   await page.mouse.click(box.x + 400, box.y + 700);
   for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowRight');
   await pausedAt(page, 100);
-  assert.match(await text(page, '#record'), /takes over/);
 
-  await page.click('#record');
-  assert.match(await text(page, '#record'), /Stop recording/);
+  await page.click('#take-over');
   assert.strictEqual((await timeline(page)).shown, false, 'taken over');
   await page.mouse.move(box.x + 600, box.y + 300);
   await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
   for (const key of ['c', 'ArrowUp', 'e', 'ArrowDown']) await page.keyboard.press(key);
   await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
       (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
-  await page.click('#record');
+  await page.click('#save-log');
   const digest = await waitFor('the digest', () => text(page, '#digest'));
   assert.match(digest, /^digest [0-9a-f]{16}$/);
   const log = path.join(downloads, 'session.qwl');
   await waitFor('the download', () => fs.existsSync(log));
 
+  // The session is the opened log to tick 100, then the page's input.
   const desktop = (...args) => {
     const run = spawnSync(program, [...args, '--headless'], {encoding: 'utf8'});
     assert.strictEqual(run.status, 0, run.stderr);
     return run.stdout.split('\n')[0];
   };
   const replayed = desktop('--replay', log);
-  const start = desktop('--replay', log, '--at', '0');
+  const at100 = desktop('--replay', log, '--at', '100');
   const original = desktop('--replay', desktopLog, '--at', '100');
-  t.diagnostic(`page: ${digest}; desktop: ${replayed}; its start ${start}; the desktop log at 100 ${original}`);
+  t.diagnostic(`page: ${digest}; desktop: ${replayed}; at 100 ${at100}; the desktop log at 100 ${original}`);
   assert.strictEqual(replayed, digest);
-  assert.strictEqual(start, original);
-  assert.notStrictEqual(start, replayed);
+  assert.strictEqual(at100, original);
+  assert.notStrictEqual(at100, replayed);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
 
-pageTest('a ready-made world from the list opens live, taking a replay over or ending a recording first', async (t, pageUrl) => {
+pageTest('a ready-made world from the list opens live, taking a replay over first, and its session saved replays on the desktop from that world', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
   // The list chosen from by the keyboard: "b", the first letter of "box",
@@ -632,17 +635,17 @@ pageTest('a ready-made world from the list opens live, taking a replay over or e
   await box('the box\'s discs');
   assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
 
-  await page.click('#record');
-  assert.match(await text(page, '#record'), /Stop recording/);
+  await page.click('#new');
   await waitFor('the world restarted', async () => discs(await pixels(scene)).length === 1);
   await chooseBox();
+  await box('the box\'s discs again');
+  await page.keyboard.press('d');
+  await page.click('#save-log');
   const digest = await waitFor('the digest', () => text(page, '#digest'));
   assert.match(digest, /^digest [0-9a-f]{16}$/);
-  assert.match(await text(page, '#record'), /restarts the world/);
-  await box('the box\'s discs again');
   const log = path.join(downloads, 'session.qwl');
   await waitFor('the download', () => fs.existsSync(log));
-  // The recording ended before the box replaced its world.
+  // The session starts with the box's world, which the log holds.
   const replayed = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
   t.diagnostic(`page: ${digest}; desktop: ${replayed.stdout.split('\n')[0]}`);
   assert.strictEqual(replayed.status, 0, replayed.stderr);
@@ -835,8 +838,9 @@ test('the manifest parses, names the program, and its icons are there at their s
       ['Quarkwell', 'Quarkwell', 'standalone', './']);
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
   assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
-  assert.ok(manifest.icons.some((i) => Number(i.sizes.split('x')[0]) >= 192 || i.sizes === 'any'),
-            'an icon large enough to install');
+  // The sizes an installed app's launcher and splash screen take.
+  for (const size of ['192x192', '512x512'])
+    assert.ok(manifest.icons.some((i) => i.sizes === size && i.type === 'image/png'), size);
   for (const icon of manifest.icons) {
     const got = await fetch(new URL(icon.src, href));
     assert.strictEqual(got.status, 200, icon.src);
@@ -894,42 +898,47 @@ pageTest('a link the desktop program makes of its log opens in the page to the d
   t.diagnostic(`${link.length} characters: ${link.slice(0, 60)}...`);
 
   const {context, page, errors} = await openPage(link);
+  // The link's log is the session while it replays: its link, deflated by
+  // the browser, inflates with zlib to the same bytes.
+  await waitFor('the timeline', async () => (await timeline(page)).shown);
+  await page.keyboard.press('Backspace');
+  const copied = await copyLink(page);
+  assert.deepStrictEqual(linkedLog(copied.link, pageUrl), fs.readFileSync(desktopLog));
+  await page.keyboard.press(' ');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowUp');
   await waitFor('the digest', async () => (await text(page, '#digest')) !== '');
   assert.strictEqual(await text(page, '#digest'), desktopDigest);
   assert.strictEqual(await text(page, '#message'), '');
-  // The link's log is the page's last one opened: its link, deflated by the
-  // browser, inflates with zlib to the same bytes.
-  const copied = await copyLink(page);
-  assert.deepStrictEqual(linkedLog(copied.link, pageUrl), fs.readFileSync(desktopLog));
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
 
-pageTest('"Save video" of a session recorded in the page: a frame for each of its ticks, and the live world goes on', async (t, pageUrl) => {
+pageTest('"Save video" of the live session: a frame for each of its ticks so far, and the live world goes on', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
   const button = () => page.$eval('#save-video', (b) => [b.textContent, b.disabled]);
-  assert.deepStrictEqual(await button(), ['Save video (record or replay a session first)', true]);
-  await page.click('#record');
-  assert.deepStrictEqual(await button(), ['Save video (when the recording ends)', true]);
+  assert.deepStrictEqual(await button(), ['Save video', false], 'the session is always kept');
   const box = await scene.boundingBox();
   await page.mouse.click(box.x + 300, box.y + 300, {button: 'right'});
   await waitFor('the new disc falling', async () => discs(await pixels(scene)).some(
       (d) => d.selected && Math.abs(d.x - 300) < 40 && d.y > 340));
-  await page.click('#record');
+  await page.click('#save-log');
   const log = path.join(downloads, 'session.qwl');
   await waitFor('the log', () => fs.existsSync(log));
-  assert.deepStrictEqual(await button(), ['Save video', false]);
 
   await stopTheWorld(page);
   const before = await still(page, scene);
   const file = await saveVideo(page, downloads);
   const desktop = spawnSync(program, ['--replay', log, '--headless'], {encoding: 'utf8'});
   assert.strictEqual(desktop.status, 0, desktop.stderr);
-  const ticks = Number(desktop.stdout.match(/^ticks (\d+)$/m)[1]);
-  assert.ok(ticks > 10, `${ticks} ticks`);
-  checkVideo(file, ticks, 20);
+  const saved = Number(desktop.stdout.match(/^ticks (\d+)$/m)[1]);
+  assert.ok(saved > 10, `${saved} ticks`);
+  // The video is of the session when it was asked for: the saved log's
+  // ticks and those since.
   await waitFor('the progress bar at its end', () => page.$eval('#video-progress', (p) => p.value === p.max));
+  const ticks = Number((await text(page, '#video-ticks')).match(/^(\d+) of \1 ticks$/)[1]);
+  assert.ok(ticks > saved, `${ticks} ticks in the video, ${saved} saved before`);
+  checkVideo(file, ticks, 20);
 
   // Live, as it was: the same pixels, a right press makes a disc, and with
   // gravity back the discs fall.
@@ -948,21 +957,26 @@ pageTest('"Save video" of a session recorded in the page: a frame for each of it
 test('without a VideoEncoder "Save video" is disabled and says so', async () => {
   const {context, page, errors} = await openPage(address, () => { delete window.VideoEncoder; });
   await replayDesktopLog(page);
-  assert.deepStrictEqual(await page.$eval('#save-video', (b) => [b.textContent, b.disabled]),
-                         ['Save video (this browser has no VideoEncoder)', true]);
+  assert.deepStrictEqual(await page.$eval('#save-video', (b) => [b.textContent, b.disabled, b.title]),
+                         ['Save video', true, 'This browser has no VideoEncoder']);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
 
-pageTest('a link copied after a recording opens in a new page to the recording\'s digest, and zlib inflates it to the downloaded log', async (t, pageUrl) => {
+pageTest('a link copied while looking back opens in a new page to the saved session\'s digest, and zlib inflates it to the saved log', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
   // Served from 127.0.0.1 the page may write the clipboard (read back here).
   const served = pageUrl.startsWith('http:');
   if (served) await context.overridePermissions(pageUrl, ['clipboard-read', 'clipboard-sanitized-write']);
-  assert.strictEqual(await page.$eval('#copy-link', (b) => b.disabled), true, 'no log yet');
-  const digest = await recordSession(page, scene);
-  await waitFor('Copy link', () => page.$eval('#copy-link', (b) => !b.disabled));
+  // Looked back, the session stands still: the link and the file are of
+  // the whole of it, whatever tick is shown.
+  await makeSession(page, scene);
+  await page.keyboard.press('Backspace');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  await page.keyboard.press('Home');
+  await waitFor('at tick 0', async () => (await timeline(page)).tick === 0);
+  const digest = await saveLog(page);
   const copied = await copyLink(page);
   assert.strictEqual(copied.fieldShown, true);
   assert.strictEqual(copied.note, '');
@@ -976,7 +990,7 @@ pageTest('a link copied after a recording opens in a new page to the recording\'
   const log = path.join(downloads, 'session.qwl');
   await waitFor('the download', () => fs.existsSync(log));
   assert.deepStrictEqual(linkedLog(copied.link, pageUrl), fs.readFileSync(log));
-  t.diagnostic(`recorded ${digest}: ${copied.length}`);
+  t.diagnostic(`saved ${digest}: ${copied.length}`);
 
   const opened = await openPage(copied.link);
   await waitFor('the digest', async () => (await text(opened.page, '#digest')) !== '');
@@ -985,6 +999,149 @@ pageTest('a link copied after a recording opens in a new page to the recording\'
   assert.deepStrictEqual(errors, []);
   assert.deepStrictEqual(opened.errors, []);
   await opened.context.close();
+  await context.close();
+});
+
+// The discs' places, to compare two scenes by.
+const places = async (scene) => discs(await pixels(scene)).map((d) => `${d.x},${d.y}`).sort();
+
+pageTest('the session is kept: after a reload the page offers to go on, and going on gives the world at its last tick, live, with undo reaching into it', async (t, pageUrl) => {
+  const {context, page, errors} = await openPage(pageUrl);
+  let scene = await page.$('#quarkwell');
+  await allowDownloads(context);
+  assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true, 'nothing kept yet: no offer');
+  await stopTheWorld(page);
+  await rightPressMakesDisc(page, scene, 200, 300);
+  await rightPressMakesDisc(page, scene, 500, 300);
+  // Looked back the session stands still, and is kept within a second.
+  await page.keyboard.press('Backspace');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  await waitFor('kept', () => page.evaluate(() => document.body.dataset.kept === 'yes'));
+  const ticks = (await timeline(page)).ticks;
+  const digest = await saveLog(page);
+  const shown = await places(scene);
+  assert.strictEqual(shown.length, 3);
+
+  await page.reload();
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
+  scene = await page.$('#quarkwell');
+  await waitFor('the offer', () => page.$eval('#go-on', (d) => !d.hidden));
+  const offered = await text(page, '#go-on-what');
+  t.diagnostic(`${offered}; ${ticks} ticks, ${digest}`);
+  const seconds = Math.floor(ticks * 20 / 1000);
+  assert.strictEqual(offered, `Go on from the last session (${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}, 3 particles)?`);
+  await page.click('#go-on-yes');
+  await waitFor('live', async () => (await timeline(page)).position === 'Quarkwell');
+  assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true);
+  assert.strictEqual(await text(page, '#digest'), digest, 'the world at the kept session\'s last tick');
+  assert.deepStrictEqual(await places(scene), shown);
+  // Undo reaches into the kept session: the second press goes; looking
+  // back reaches its start.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  await waitFor('a disc undone', async () => (await places(scene)).length === 2);
+  await page.keyboard.press('Backspace');
+  await waitFor('looking back', async () => (await timeline(page)).shown);
+  await page.keyboard.press('Home');
+  await waitFor('the session\'s start: the first disc alone', async () =>
+    (await timeline(page)).tick === 0 && (await places(scene)).length === 1);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('Undo by its button and by Ctrl+Z takes the latest input back, Redo gives it again', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  await stopTheWorld(page);
+  await rightPressMakesDisc(page, scene, 200, 300);
+  const count = async (n, what) => waitFor(what, async () => discs(await pixels(scene)).length === n);
+  const ctrl = async (key, shift = false) => {
+    await page.keyboard.down('Control');
+    if (shift) await page.keyboard.down('Shift');
+    await page.keyboard.press(key);
+    if (shift) await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+  };
+  await page.keyboard.press('d');
+  await count(1, 'the selected disc deleted');
+  await page.click('#undo');
+  await count(2, 'the d undone by the button');
+  await page.click('#redo');
+  await count(1, 'the d redone by the button');
+  await ctrl('z');
+  await count(2, 'the d undone by Ctrl+Z');
+  await rightPressMakesDisc(page, scene, 500, 300);
+  await count(3, 'a disc made');
+  await ctrl('z');
+  await count(2, 'the press undone by Ctrl+Z');
+  await ctrl('Z', true);
+  await count(3, 'the press redone by Ctrl+Shift+Z');
+  await ctrl('z');
+  await count(2, 'the press undone again');
+  await ctrl('y');
+  await count(3, 'the press redone by Ctrl+Y');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+pageTest('Copy link after opening a ready-made world: the link replays that world to the page\'s digest', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  await allowDownloads(context);
+  await page.focus('#scenes');
+  await page.keyboard.press('b');
+  await waitFor('the box\'s discs', async () => discs(await pixels(scene)).length >= 40);
+  await page.focus('#quarkwell');
+  await page.keyboard.press('c');
+  await page.keyboard.press('Backspace');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  const digest = await saveLog(page);
+  const copied = await copyLink(page);
+  assert.strictEqual(copied.fieldShown, true, copied.message);
+  const opened = await openPage(copied.link);
+  await waitFor('the digest', async () => (await text(opened.page, '#digest')) !== '');
+  t.diagnostic(`${copied.length}: ${digest}`);
+  assert.strictEqual(await text(opened.page, '#digest'), digest);
+  assert.strictEqual(await text(opened.page, '#message'), '');
+  assert.deepStrictEqual(opened.errors, []);
+  await opened.context.close();
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('a kept session that cannot be read is dropped with one line, and the page starts fresh', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1200, height: 924});
+  // Garbage kept where the page keeps its session, from a page of the same
+  // origin that runs no program.
+  await page.goto(`${address}icons/quarkwell.svg`);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('quarkwell', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('sessions');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const transaction = opening.result.transaction('sessions', 'readwrite');
+      transaction.objectStore('sessions').put(new TextEncoder().encode('not a session log'), 'present');
+      transaction.oncomplete = () => { opening.result.close(); resolve(); };
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }));
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(address);
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
+  const line = await waitFor('the line', () => text(page, '#message'));
+  assert.match(line, /^quarkwell: the kept session could not be read \(byte \d+: [^\n]+\): it was dropped$/);
+  assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true, 'no offer');
+  assert.strictEqual((await timeline(page)).position, 'Quarkwell', 'a fresh world, live');
+  // The fresh session is kept in its place: the next load offers it.
+  await waitFor('kept', () => page.evaluate(() => document.body.dataset.kept === 'yes'));
+  await page.reload();
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
+  await waitFor('the offer', () => page.$eval('#go-on', (d) => !d.hidden));
+  assert.strictEqual(await text(page, '#message'), '');
+  assert.deepStrictEqual(errors, []);
   await context.close();
 });
 
@@ -1005,21 +1162,31 @@ test('Copy link says how long the link is; beyond 4000 characters it offers the 
     {name: '200 000 motions', bytes: motionLog(200000), link: false,
      note: 'A page cannot open a link this long: send the log as a file instead.'},
   ];
+  // A log's records, without its end record: its end is the session's.
+  const withoutEnd = (bytes) => bytes.length > 9 && bytes[bytes.length - 9] === 'e'.charCodeAt(0)
+      ? bytes.subarray(0, bytes.length - 9) : bytes;
   for (const c of cases) {
     await t.test(c.name, async () => {
+      const opened = withoutEnd(c.bytes);
       const {context, page, errors} = await openPage(address);
       const downloads = await allowDownloads(context);
       const file = path.join(dir, 'opened.qwl');
       fs.writeFileSync(file, c.bytes);
       await (await page.$('#open-log')).uploadFile(file);
-      await waitFor('Copy link', () => page.$eval('#copy-link', (b) => !b.disabled));
+      // Replayed: the desktop log's plays, the others (no ticks) end at once.
+      await waitFor('the log opened', async () => (await timeline(page)).shown ||
+                    (await text(page, '#digest')) !== '');
+      // Looked back, the session stands still: the opened log, and the ticks
+      // since where it had none.
+      await page.keyboard.press('Backspace');
+      await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
       const copied = await copyLink(page);
       assert.strictEqual(copied.note, c.note);
       assert.strictEqual(copied.fieldShown, c.link);
       if (c.link) {
         assert.match(copied.length, new RegExp(`^${copied.link.length} characters`));
         assert.strictEqual(copied.link.length > 4000, c.note !== '', `${copied.link.length} characters`);
-        assert.deepStrictEqual(linkedLog(copied.link, address), c.bytes);
+        assert.deepStrictEqual(withoutEnd(linkedLog(copied.link, address)).subarray(0, opened.length), opened);
       } else {
         const said = copied.message.match(
             /^quarkwell: link: its link would have (\d+) characters after its '#', more than the 2000000 a page opens$/);
@@ -1031,7 +1198,8 @@ test('Copy link says how long the link is; beyond 4000 characters it offers the 
         await page.click('#download-log');
         const log = path.join(downloads, 'session.qwl');
         await waitFor('the download', () => fs.existsSync(log));
-        assert.deepStrictEqual(fs.readFileSync(log), c.bytes);
+        assert.deepStrictEqual(withoutEnd(fs.readFileSync(log)).subarray(0, opened.length), opened);
+        if (c.link) assert.deepStrictEqual(fs.readFileSync(log), linkedLog(copied.link, address));
       }
       assert.deepStrictEqual(errors, []);
       await context.close();
@@ -1297,11 +1465,9 @@ function readLog(bytes) {
   return {header, records};
 }
 
-pageTest('on a phone, touch and the key buttons are recorded as the mouse and the keys, and the desktop replays the session to the page\'s digest', async (t, pageUrl) => {
+pageTest('on a phone, touch and the key buttons are kept as the mouse and the keys, and the desktop replays the session to the page\'s digest', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl, null, phone);
   const downloads = await allowDownloads(context);
-  await (await page.$('#record')).tap();
-  await waitFor('recording', async () => /Stop recording/.test(await text(page, '#record')));
   // A long press, a tap, a finger moving, a long press again; then each
   // button's key from the button and from the keyboard (the two presses of
   // "d" leave one of the three discs).
@@ -1315,7 +1481,7 @@ pageTest('on a phone, touch and the key buttons are recorded as the mouse and th
     await page.keyboard.press(key);
   }
   await waitFor('the disc left', async () => discs(await pixels(scene)).length === 1);
-  await (await page.$('#record')).tap();
+  await (await page.$('#save-log')).tap();
   const digest = await waitFor('the digest', () => text(page, '#digest'));
   assert.match(digest, /^digest [0-9a-f]{16}$/);
   const log = path.join(downloads, 'session.qwl');
