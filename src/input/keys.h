@@ -98,7 +98,7 @@ inline constexpr key_row key_rows[] = {
     {key_course::live,
      4,
      {key_table_rows::special(key_left), key_table_rows::special(key_up),
-      key_table_rows::special(key_right), key_table_rows::special(key_down)},
+      key_table_rows::special(key_down), key_table_rows::special(key_right)},
      "arrow keys",
      "step the chosen quantity; for velocity and gravity left/right change x, up/down y"},
     {key_course::live,

@@ -191,6 +191,35 @@ function setUpControlBar() {
   });
 }
 
+// The program's table of keys: its courses, each with its rows of inputs.
+function keyTable() {
+  return JSON.parse(Module.UTF8ToString(Module._web_keys_json()));
+}
+
+// A button under the panel for each described key (the table's first
+// course), in the table's order: its name over its caption, or an arrow
+// named for a screen reader.
+const arrows = {ArrowLeft: '\u2190', ArrowUp: '\u2191', ArrowRight: '\u2192', ArrowDown: '\u2193'};
+function setUpKeyPad(courses) {
+  const pad = document.getElementById('keys');
+  for (const row of courses[0].rows) {
+    for (const key of row.keys) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = key.key;
+      if (key.caption) {
+        const caption = document.createElement('small');
+        caption.textContent = key.caption;
+        button.append(key.name, caption);
+      } else {
+        button.textContent = arrows[key.key] || key.name;
+        button.setAttribute('aria-label', key.name);
+      }
+      pad.appendChild(button);
+    }
+  }
+}
+
 // The buttons that are keys (under the panel, and back, undo and redo):
 // each gives the program the event its key gives on the scene, which then
 // has the keyboard again.
@@ -207,11 +236,11 @@ function setUpKeyButtons() {
 // them, a heading for each course and a row for each input with its effect.
 // Rows of the mouse and of keys that no button gives are marked, for a
 // device without a fine pointer to leave out.
-function setUpHelp() {
+function setUpHelp(courses) {
   const help = document.getElementById('keys-help');
   const buttons = [...document.querySelectorAll('#keys button, #timeline button[data-key]')];
   const hasButton = (k) => buttons.some((b) => b.dataset.key === k.key && !!b.dataset.ctrl === k.ctrl);
-  for (const course of JSON.parse(Module.UTF8ToString(Module._web_keys_json()))) {
+  for (const course of courses) {
     const heading = document.createElement('th');
     heading.colSpan = 2;
     heading.textContent = course.heading;
@@ -295,8 +324,10 @@ var Module = {
     document.getElementById('quarkwell').addEventListener('contextmenu', function (e) { e.preventDefault(); });
     focusScene();
     setUpControlBar();
+    const courses = keyTable();
+    setUpKeyPad(courses);
     setUpKeyButtons();
-    setUpHelp();
+    setUpHelp(courses);
     setUpToolbar();
     // The other page scripts start (link.js, video.js).
     document.dispatchEvent(new Event('quarkwell-ready'));
