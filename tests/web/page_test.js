@@ -721,10 +721,13 @@ pageTest('"Save video" makes a WebM of an opened log, a frame a tick at its tick
   await pausedAt(page, 97);
   const before = await still(page, scene);
 
+  const started = Date.now();
   const file = await saveVideo(page, downloads);
+  const took = (Date.now() - started) / 1000;
   const video = checkVideo(file, 240, 20);
+  // For the record only: the wall time depends on the machine's load.
   t.diagnostic(`${video.codec_name} ${video.width}x${video.height}, ${video.nb_read_frames} frames, ` +
-               `${video.duration} s, ${fs.statSync(file).size} bytes`);
+               `${video.duration} s, ${fs.statSync(file).size} bytes, saved in ${took} s`);
   assert.deepStrictEqual(await page.$eval('#video-progress', (p) => [p.value, p.max]), [240, 240]);
   assert.strictEqual(await text(page, '#video-ticks'), '240 of 240 ticks');
 
