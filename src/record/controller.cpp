@@ -88,6 +88,13 @@ void restart_course() {
   arm();
 }
 
+// A course just begun, shown: its title, its first frame, its ticks armed.
+void show_course() {
+  show_title();
+  want_frame();
+  restart_course();
+}
+
 session_log::header header_now() {
   session_log::header h;
   h.program_version = version_text;
@@ -342,19 +349,13 @@ void session_live(record_from from) {
   new_course();
   live = true;
   opened = false;
-  if (edge.arm_timer == nullptr) return;
-  show_title();
-  want_frame();
-  restart_course();
+  if (edge.arm_timer != nullptr) show_course();
 }
 
 void session_replay(log_reader log) {
   replay_course(std::move(log));
   opened = true;
-  if (edge.arm_timer == nullptr) return;
-  show_title();
-  want_frame();
-  restart_course();
+  if (edge.arm_timer != nullptr) show_course();
 }
 
 void session_go_on(log_reader log) {
@@ -375,9 +376,7 @@ void session_begin(const session_edge& e) {
     return;
   }
   use_host();
-  show_title();
-  want_frame();
-  restart_course();
+  show_course();
 }
 
 bool session_record(const std::string& path, std::string& problem) {
