@@ -27,7 +27,7 @@
 //   QUARKWELL_PROGRAM   the desktop program (build/quarkwell)
 // Every wait is for a condition, with a generous deadline.
 'use strict';
-const {test, before, after} = require('node:test');
+const {test: nodeTest, before, after} = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
@@ -51,17 +51,27 @@ const desktopDigest = 'digest 79ff79685e2a345b';
 const deadline = 60000;
 let server, address, browser, scratch;
 
-before(async () => {
-  ({server, address} = await serve(site, 8000));
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quarkwell-web-'));
-  browser = await puppeteer.launch({
+// A test that hangs fails at this bound instead of holding the whole run.
+function test(name, body) {
+  return nodeTest(name, {timeout: 10 * deadline}, body);
+}
+
+// Debian's Chromium, headless, with its profile in `dir`.
+function launch(dir) {
+  return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    userDataDir: path.join(scratch, 'profile'),
+    userDataDir: dir,
     args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic',
            '--no-first-run', '--disable-background-networking', '--disable-component-update',
            '--disable-sync'],
   });
+}
+
+before(async () => {
+  ({server, address} = await serve(site, 8000));
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quarkwell-web-'));
+  browser = await launch(path.join(scratch, 'profile'));
 });
 
 after(async () => {
@@ -93,8 +103,8 @@ function pageTest(name, body) {
 // A fresh page at `url`, of its own browser context, with every console
 // error, uncaught exception and request kept, once the program is running.
 // The default window: the scene 800 by 800, as large as its drawing.
-async function openPage(url, beforeLoad, viewport = {width: 1200, height: 924}) {
-  const context = await browser.createBrowserContext();
+async function openPage(url, beforeLoad, viewport = {width: 1200, height: 924}, within = browser) {
+  const context = await within.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
   const errors = [], requests = [];
@@ -788,10 +798,25 @@ async function settled(page, what) {
   }
 }
 
-test('on a static host that sends no headers, the service worker makes the page cross-origin isolated, and it runs on every core', async () => {
-  const plain = await serve(site, 8200, {isolate: false});
+// The service worker's tests run in a browser of their own, on a server of
+// their own: the worker reloads its page into another process, and a
+// browser's protocol session lost that way must not reach the other tests.
+async function ownBrowserAndServer(port, options, body) {
+  const own = await serve(site, port, options);
+  const dir = fs.mkdtempSync(path.join(scratch, 'worker-'));
+  const within = await launch(dir);
   try {
-    const {context, page, errors} = await openPage(plain.address);
+    await body(own, within);
+  } finally {
+    await within.close();
+    own.server.close();
+    own.server.closeAllConnections();
+  }
+}
+
+test('on a static host that sends no headers, the service worker makes the page cross-origin isolated, and it runs on every core', () =>
+  ownBrowserAndServer(8200, {isolate: false}, async (plain, within) => {
+    const {page, errors} = await openPage(plain.address, null, undefined, within);
     const now = await waitFor('the page isolated', () => settled(page, () =>
       crossOriginIsolated && document.body.dataset.ready === 'yes' &&
       {threads: Number(document.body.dataset.threads), cores: navigator.hardwareConcurrency}));
@@ -799,35 +824,29 @@ test('on a static host that sends no headers, the service worker makes the page 
     await stopTheWorld(page);
     await rightPressMakesDisc(page, await page.$('#quarkwell'), 600, 200);
     assert.deepStrictEqual(errors, []);
-    await context.close();
-  } finally {
-    plain.server.close();
-    plain.server.closeAllConnections();
-  }
-});
+  }));
 
-test('after one visit the page opens with no network, and a ready-made world runs in it', async () => {
-  const own = await serve(site, 8300);
-  const {context, page, errors} = await openPage(own.address);
-  await waitFor('the service worker in control', () => page.evaluate(
-      () => navigator.serviceWorker.controller !== null));
-  own.server.close();
-  own.server.closeAllConnections();
-  await page.setOfflineMode(true);
-  await page.reload();
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
-  assert.strictEqual(await page.evaluate(() => crossOriginIsolated), true, 'still on every core');
-  const scene = await page.$('#quarkwell');
-  await page.focus('#scenes');
-  await page.keyboard.press('b');
-  const found = await waitFor('the box\'s discs', async () => {
-    const now = discs(await pixels(scene));
-    return now.length >= 40 && now;
-  });
-  assert.ok(found.length <= 48, `${found.length} discs`);
-  assert.deepStrictEqual(errors, []);
-  await context.close();
-});
+test('after one visit the page opens with no network, and a ready-made world runs in it', () =>
+  ownBrowserAndServer(8300, undefined, async (own, within) => {
+    const {page, errors} = await openPage(own.address, null, undefined, within);
+    await waitFor('the service worker in control', () => page.evaluate(
+        () => navigator.serviceWorker.controller !== null));
+    own.server.close();
+    own.server.closeAllConnections();
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
+    assert.strictEqual(await page.evaluate(() => crossOriginIsolated), true, 'still on every core');
+    const scene = await page.$('#quarkwell');
+    await page.focus('#scenes');
+    await page.keyboard.press('b');
+    const found = await waitFor('the box\'s discs', async () => {
+      const now = discs(await pixels(scene));
+      return now.length >= 40 && now;
+    });
+    assert.ok(found.length <= 48, `${found.length} discs`);
+    assert.deepStrictEqual(errors, []);
+  }));
 
 test('the manifest parses, names the program, and its icons are there at their sizes', async () => {
   const {context, page, errors} = await openPage(address);
