@@ -63,7 +63,7 @@ then the cost of a frame, then seeking in a replay; best of several runs.
   --tick SCENE COUNT [UNIT]
                         one line, "SCENE COUNT UNIT MS THREADS": the
                         program's tick alone with the vector unit UNIT
-                        (widest, avx512, avx2, simd128 or plain; widest if not
+                        (widest, avx512, avx2, sse2, simd128 or plain; widest if not
                         given) on the program's count of threads, and the
                         count the pair loop ran on; exits 1 if
                         this processor or build lacks the unit
@@ -157,7 +157,7 @@ int one_tick_line(const char* scene, const char* count_text, const char* unit, i
   if (chosen_scene == nullptr || !chosen_scene->takes_count || count < 2) {
     std::fprintf(stderr,
                  "quarkwell-bench: --tick SCENE COUNT [UNIT]: no such scene or count (UNIT: "
-                 "widest, avx512, avx2, simd128 or plain)\n");
+                 "widest, avx512, avx2, sse2, simd128 or plain)\n");
     return 2;
   }
   const std::optional<vector_unit> chosen = unit_named(unit);

@@ -8,11 +8,11 @@
 #include <vector>
 
 // Choice of the vector instructions inside the fast pair loop: AVX-512 or
-// AVX2 on x86-64 processors that have them, WebAssembly's 128-bit SIMD in a
-// build for it, plain everywhere. `widest` is the widest this processor and
-// build offer; the narrower ones give the same
-// result bit for bit and are chosen only to check that.
-enum class vector_unit { widest, avx512, avx2, simd128, plain };
+// AVX2 on x86-64 processors that have them, SSE2 on every x86-64 one,
+// WebAssembly's 128-bit SIMD in a build for it, plain everywhere. `widest`
+// is the widest this processor and build offer; the narrower ones give the
+// same result bit for bit and are chosen only to check that.
+enum class vector_unit { widest, avx512, avx2, sse2, simd128, plain };
 
 // The charged particles as the sweep sees them, in list order: positions and
 // charges to read, velocities to change.
@@ -58,3 +58,4 @@ const unit_kernels* plain_kernels();
 const unit_kernels* avx2_kernels();
 const unit_kernels* avx512_kernels();
 const unit_kernels* simd128_kernels();
+const unit_kernels* sse2_kernels();

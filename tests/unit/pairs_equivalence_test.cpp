@@ -325,9 +325,9 @@ TEST_F(pair_loop_equivalence, every_vector_unit_and_thread_count_gives_the_same_
     vector_unit unit;
     int threads;
   } settings[] = {
-      {vector_unit::avx512, 1}, {vector_unit::avx2, 1},   {vector_unit::simd128, 1},
-      {vector_unit::widest, 2}, {vector_unit::widest, 3}, {vector_unit::widest, 4},
-      {vector_unit::widest, 7},
+      {vector_unit::avx512, 1},  {vector_unit::avx2, 1},   {vector_unit::sse2, 1},
+      {vector_unit::simd128, 1}, {vector_unit::widest, 2}, {vector_unit::widest, 3},
+      {vector_unit::widest, 4},  {vector_unit::widest, 7},
   };
   for_each_scene([&](const std::string& what) {
     use_vector_unit(vector_unit::plain);
