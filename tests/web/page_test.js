@@ -1149,7 +1149,11 @@ test('a kept session that cannot be read is dropped with one line, and the page 
     };
   }));
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  // The SVG's page asked for /favicon.ico, which the site has not: that 404
+  // may be reported late, and is not the page's.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !(m.location().url || '').endsWith('/favicon.ico')) errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(address);
   await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
