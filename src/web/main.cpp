@@ -53,12 +53,12 @@ void page_idle_frames(bool on) {
   emscripten_request_animation_frame(animation_frame, nullptr);
 }
 
-void show_digest(const char* line) { qw_show("digest", line); }
-void say(const char* line) { qw_show("message", line); }
+void page_show_digest(const char* line) { qw_show("digest", line); }
+void page_say(const char* line) { qw_show("message", line); }
 
-constexpr session_edge page_edge = {
-    scene_width, scene_height, page_arm_timer, page_idle_frames, title_changed,
-    show_digest, say,          save_log_file};
+constexpr session_edge page_edge = {scene_width,      scene_height,  page_arm_timer,
+                                    page_idle_frames, title_changed, page_show_digest,
+                                    page_say,         save_log_file};
 
 // A key may change the replay's speed, which its title does not show.
 void page_input(const input_event& e) {
@@ -72,8 +72,8 @@ int pair_threads = 1;
 // Before another world replaces this one: the texts cleared and a replay
 // taken over.
 void clear_for_another_world() {
-  show_digest("");
-  say("");
+  page_show_digest("");
+  page_say("");
   session_take_over();
 }
 
@@ -104,11 +104,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* name) {
   log_reader checked;
   if (!checked.parse(std::string(bytes, static_cast<std::size_t>(size)))) {
-    say(log_problem_line(name, checked.error()).c_str());
+    page_say(log_problem_line(name, checked.error()).c_str());
     return;
   }
-  show_digest("");
-  say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
+  page_show_digest("");
+  page_say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
   session_replay(std::move(checked));
   publish_session();
 }
@@ -168,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
   scene_choice choice;
   std::string problem;
   if (!parse_scene(name, choice, problem)) {
-    say(("quarkwell: " + problem).c_str());
+    page_say(("quarkwell: " + problem).c_str());
     return;
   }
   clear_for_another_world();
