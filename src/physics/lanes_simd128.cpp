@@ -6,14 +6,14 @@
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 
+#include "physics/two_lane_index.h"
+
 namespace {
 struct simd128_lanes {
   static constexpr int width = 2;
   using vec = v128_t;
   using mask = v128_t;  // a lane all ones or all zeros
-  struct index {
-    int lane[2];
-  };
+  using index = two_lane_index;
 
   static vec set(double v) { return wasm_f64x2_splat(v); }
   static vec load(const double* p) { return wasm_v128_load(p); }
@@ -44,23 +44,12 @@ struct simd128_lanes {
   static mask both(mask a, mask b) { return wasm_v128_and(a, b); }
   static unsigned bits(mask m) { return wasm_i64x2_bitmask(m); }
   static vec select(mask m, vec a, vec b) { return wasm_v128_bitselect(a, b, m); }
-  static index load_index(const int* p) { return {{p[0], p[1]}}; }
-  static index load_index(const int* p, mask m) {
-    const unsigned on = bits(m);
-    return {{on & 1 ? p[0] : -1, on & 2 ? p[1] : -1}};
-  }
+  static index load_index(const int* p) { return index::load(p); }
+  static index load_index(const int* p, mask m) { return index::load(p, bits(m)); }
   static mask at_least(index i, int v) {
     return wasm_i64x2_make(i.lane[0] >= v ? -1 : 0, i.lane[1] >= v ? -1 : 0);
   }
-  static int compress(int* out, index i, mask m) {
-    const unsigned on = bits(m);
-    int count = 0;
-    out[count] = i.lane[0];
-    count += on & 1;
-    out[count] = i.lane[1];
-    count += on >> 1 & 1;
-    return count;
-  }
+  static int compress(int* out, index i, mask m) { return i.compress(out, bits(m)); }
 };
 
 const unit_kernels kernels{"simd128", lane_kernels<simd128_lanes>::sweep,

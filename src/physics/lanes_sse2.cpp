@@ -6,14 +6,14 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 
+#include "physics/two_lane_index.h"
+
 namespace {
 struct sse2_lanes {
   static constexpr int width = 2;
   using vec = __m128d;
   using mask = __m128d;  // a lane all ones or all zeros
-  struct index {
-    int lane[2];
-  };
+  using index = two_lane_index;
 
   static vec set(double v) { return _mm_set1_pd(v); }
   static vec load(const double* p) { return _mm_loadu_pd(p); }
@@ -49,21 +49,10 @@ struct sse2_lanes {
   static vec select(mask m, vec a, vec b) {
     return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b));
   }
-  static index load_index(const int* p) { return {{p[0], p[1]}}; }
-  static index load_index(const int* p, mask m) {
-    const unsigned set = bits(m);
-    return {{set & 1 ? p[0] : -1, set & 2 ? p[1] : -1}};
-  }
+  static index load_index(const int* p) { return index::load(p); }
+  static index load_index(const int* p, mask m) { return index::load(p, bits(m)); }
   static mask at_least(index i, int v) { return on(i.lane[0] >= v, i.lane[1] >= v); }
-  static int compress(int* out, index i, mask m) {
-    const unsigned set = bits(m);
-    int count = 0;
-    out[count] = i.lane[0];
-    count += set & 1;
-    out[count] = i.lane[1];
-    count += set >> 1 & 1;
-    return count;
-  }
+  static int compress(int* out, index i, mask m) { return i.compress(out, bits(m)); }
 };
 
 const unit_kernels kernels{"sse2", lane_kernels<sse2_lanes>::sweep, lane_kernels<sse2_lanes>::scan};
