@@ -303,7 +303,9 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   for (long i = 0; i < input.max_particles(); ++i) x.type_key(XK_d);
   EXPECT_TRUE(xharness::wait_until(
       [&] { return all_white(x.capture(draw).value_or(xharness::image{})); }, patience))
-      << "the draw window did not turn white after deleting every particle";
+      << "the draw window did not turn white after deleting every particle; its title: \""
+      << x.title(draw) << "\"; last events:\n"
+      << input.recent();
   x.move_pointer(draw, 400, 400);
   x.click(xharness::button_right);
   EXPECT_TRUE(xharness::wait_until(
@@ -321,7 +323,8 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
        {std::pair{XK_a, marker::lower}, {XK_v, marker::upper}, {XK_a, marker::lower}}) {
     x.type_key(key);
     EXPECT_TRUE(xharness::wait_until([&] { return marker_half(x, bar) == half; }, patience))
-        << "the marker is not where key " << key << " puts it";
+        << "the marker is not where key " << key << " puts it; the draw window's title: \""
+        << x.title(draw) << "\"";
   }
 
   x.close(draw);
