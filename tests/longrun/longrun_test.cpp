@@ -4,7 +4,8 @@
 // and window resizes down to 1 by 1. Afterwards it must still run, still
 // repaint and answer the mouse and the keyboard, its memory must not have
 // kept growing, closing it must end it with status 0, and its log must
-// replay without a display to the digest it printed.
+// replay without a display to the digest it printed. A failed run keeps
+// that log in the build folder, named by its seed.
 //
 // The run lasts QUARKWELL_LONGRUN_SECONDS seconds (default 40);
 // QUARKWELL_LONGRUN_SEED repeats the input of an earlier run (the seed is
@@ -128,20 +129,33 @@ class random_input {
 
   // Undoes what random input may leave behind that would change how the
   // checks' own input arrives: a latched Caps Lock, odd window sizes, a
-  // session looked back in (Escape: live again at its latest tick).
-  void settle() {
+  // session looked back in (Escape: live again at its latest tick). The X
+  // server gives keys to the window under the pointer, so the windows get
+  // their sizes back first: a draw window left 1 by 1 is not under a pointer
+  // put 400 pixels into it, and an Escape typed there never reaches it.
+  // The title then tells whether the session is live again.
+  bool settle() {
     Window root, child;
     int rx, ry, wx, wy;
     unsigned mask = 0;
     XQueryPointer(x_.display(), DefaultRootWindow(x_.display()), &root, &child, &rx, &ry, &wx, &wy,
                   &mask);
     if (mask & LockMask) x_.type_key(XK_Caps_Lock);
-    x_.move_pointer(draw_, 400, 400);
-    x_.type_key(XK_Escape);
     x_.resize(draw_, 800, 800);
     x_.resize(bar_, 300, 200);
     draw_w_ = 800;
     draw_h_ = 800;
+    xharness::wait_until(
+        [&] {
+          const auto g = x_.geometry(draw_);
+          return g && g->width == 800 && g->height == 800;
+        },
+        patience);
+    x_.move_pointer(draw_, 400, 400);
+    x_.type_key(XK_Escape);
+    // Live, the title is "Quarkwell", or "Quarkwell: " and what a save did.
+    return xharness::wait_until([&] { return x_.title(draw_).find("replay") == std::string::npos; },
+                                patience);
   }
 
   // Particles the program may hold: the first one and one per right press
@@ -249,7 +263,13 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   temp_dir dir;
   // Ctrl+S saves to the recording; the data folder is the test's anyway.
   setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-  const std::string log = dir.file("long.qwl"), err = dir.file("long.err");
+  // The session's log stays in the build folder when a check fails: replayed
+  // without a display it gives the world the checks saw, and looked back in
+  // it shows what the random input did.
+  const std::string log =
+      std::string(QUARKWELL_LONGRUN_LOGS) + "/longrun-" + std::to_string(seed) + ".qwl";
+  const std::string err = dir.file("long.err");
+  const std::string replay_hint = "; the session's log: " + log + " (quarkwell " + log + ")";
   xharness::x_session x;
   xharness::process app = x.launch(QUARKWELL_PATH, {"--record", log}, err);
   const Window draw = x.wait_window("Quarkwell", patience);
@@ -275,7 +295,8 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
     input.step();
     if (steady::now() >= next_sample) {
       next_sample += 500ms;
-      ASSERT_TRUE(app.running()) << "the program ended during the run; last events:\n"
+      ASSERT_TRUE(app.running()) << "the program ended during the run" << replay_hint
+                                 << ".part; last events:\n"
                                  << input.recent();
       rss.push_back(rss_kib(app.pid()));
     }
@@ -283,9 +304,12 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
     std::this_thread::sleep_for(2ms);
   }
 
-  input.settle();
+  const bool settled = input.settle();
   std::printf("%ld random events, at most %ld particles\n", input.events(), input.max_particles());
-  ASSERT_TRUE(app.running()) << "last events:\n" << input.recent();
+  ASSERT_TRUE(app.running()) << replay_hint << ".part; last events:\n" << input.recent();
+  EXPECT_TRUE(settled) << "Escape did not bring the session back live; the draw window's title: \""
+                       << x.title(draw) << "\"" << replay_hint << "; last events:\n"
+                       << input.recent();
 
   ASSERT_GE(rss.size(), 8u);
   const std::size_t quarter = rss.size() / 4;
@@ -304,7 +328,7 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   EXPECT_TRUE(xharness::wait_until(
       [&] { return all_white(x.capture(draw).value_or(xharness::image{})); }, patience))
       << "the draw window did not turn white after deleting every particle; its title: \""
-      << x.title(draw) << "\"; last events:\n"
+      << x.title(draw) << "\"" << replay_hint << "; last events:\n"
       << input.recent();
   x.move_pointer(draw, 400, 400);
   x.click(xharness::button_right);
@@ -324,11 +348,11 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
     x.type_key(key);
     EXPECT_TRUE(xharness::wait_until([&] { return marker_half(x, bar) == half; }, patience))
         << "the marker is not where key " << key << " puts it; the draw window's title: \""
-        << x.title(draw) << "\"";
+        << x.title(draw) << "\"" << replay_hint;
   }
 
   x.close(draw);
-  ASSERT_EQ(app.wait_exit(patience), 0) << "closing the draw window";
+  ASSERT_EQ(app.wait_exit(patience), 0) << "closing the draw window" << replay_hint;
   unsetenv("XDG_DATA_HOME");
 
   // The whole session, looked back in, undone and saved, replays to its end.
@@ -336,7 +360,11 @@ TEST(long_run, random_input_leaves_the_program_alive_and_responsive) {
   ASSERT_NE(printed, "") << text_of(err);
   const run_result replayed = run_headless({"--replay", log, "--headless"});
   EXPECT_EQ(replayed.status, 0) << replayed.out;
-  EXPECT_EQ(digest_in(replayed.out), printed);
+  EXPECT_EQ(digest_in(replayed.out), printed) << replay_hint;
   std::printf("the log replays to its digest %s: %s", printed.c_str(), replayed.out.c_str());
+  if (HasFailure())
+    std::printf("the session's log is kept%s\n", replay_hint.c_str());
+  else
+    std::remove(log.c_str());
 }
 }  // namespace
