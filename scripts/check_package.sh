@@ -97,9 +97,12 @@ mime_type() {
 }
 check "session logs' MIME type" mime_type
 
-check "packaged program: command line" tests/e2e/command_line.sh "$program" "$upstream"
+# The program keeps its sessions in the build folder, not in the real home.
+build_abs=$(cd "$build" && pwd)
+home=(XDG_STATE_HOME="$build_abs/test-home/state" XDG_DATA_HOME="$build_abs/test-home/data")
+check "packaged program: command line" env "${home[@]}" tests/e2e/command_line.sh "$program" "$upstream"
 check "packaged program: both windows, and the exit when one is closed" \
-  env QUARKWELL_BINARY="$program" "$build/tests/e2e/quarkwell_e2e_tests" \
+  env "${home[@]}" QUARKWELL_BINARY="$program" "$build/tests/e2e/quarkwell_e2e_tests" \
   --gtest_filter='*OpensBothWindows*:*close_test*'
 
 if [ "$failures" -ne 0 ]; then

@@ -60,6 +60,12 @@ constexpr option_row option_table[] = {
      "with --link: the page's address, which the link\n"
      "starts with; http://127.0.0.1:8000/ (scripts/web.sh)\n"
      "if not given"},
+    {"--sessions", &cli_options::sessions, nullptr, nullptr, nullptr,
+     "list the kept sessions, newest first, and exit"},
+    {"--last", &cli_options::last, nullptr, nullptr, nullptr,
+     "go on from the latest kept session: at its end,\n"
+     "live, its whole timeline behind it"},
+    {"--no-keep", &cli_options::no_keep, nullptr, nullptr, nullptr, "keep no session of this run"},
 };
 
 // The options given, a bit each by its place in the table.
@@ -110,6 +116,10 @@ constexpr option_rule option_rules[] = {
     {option("--export"), rule_kind::excludes, bit("--record")},
     {option("--export"), rule_kind::excludes, bit("--at")},
     {option("--export"), rule_kind::excludes, bit("--trace")},
+    {option("--sessions"), rule_kind::only_with, 0},
+    {option("--last"), rule_kind::excludes, bit("--replay")},
+    {option("--last"), rule_kind::excludes, bit("--from")},
+    {option("--last"), rule_kind::excludes, bit("--scene")},
     {option("--from"), rule_kind::excludes, bit("--replay")},
     {option("--scene"), rule_kind::excludes, bit("--replay")},
     {option("--scene"), rule_kind::excludes, bit("--from")},
@@ -170,7 +180,14 @@ constexpr const char* notes_text =
     "--from, --scene and --record go together: the new log starts with the\n"
     "world it opened on.\n"
     "\n"
-    "Closing either window ends the program.\n"
+    "Closing either window ends the program, and so do Ctrl+C, SIGTERM and\n"
+    "SIGHUP: the --record file and the kept session are finished first.\n"
+    "\n"
+    "Every session with an input is kept as it goes in\n"
+    "$XDG_STATE_HOME/quarkwell/sessions/ (~/.local/state/quarkwell/sessions/),\n"
+    "the newest 100 within 256 MB; a killed program loses at most its last\n"
+    "second. --sessions lists them, --last goes on from the latest, and any\n"
+    "one opens as a log does (quarkwell FILE).\n"
     "\n"
     "Environment:\n"
     "  QUARKWELL_THREADS  threads for the particles' interactions, 1 to 64; the\n"

@@ -5,7 +5,10 @@
 // command line asked.
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,8 +22,10 @@
 #include "glut/windows.h"
 #include "input/codes.h"
 #include "input/event.h"
+#include "physics/digest.h"
 #include "physics/pairs.h"
 #include "record/controller.h"
+#include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "world/frame_due.h"
@@ -80,10 +85,16 @@ void on_motion(int x, int y) { session_input({input_kind::motion, 0, 0, x, y}); 
 // leaves the log's file as it was.
 bool session_started = false;
 
-// freeglut ends the program inside exit(0) when either window is closed, so
-// the log is finished here, by the process's exit, with GLUT's action on
-// closing left as it is without options.
-void finish_recording() {
+// The signal that ends the program as closing a window does: SIGINT,
+// SIGTERM or SIGHUP; 0 for none.
+volatile std::sig_atomic_t stopped_by = 0;
+
+// freeglut ends the program inside exit(0) when either window is closed,
+// and when its loop is left, so the files are finished here, by the
+// process's exit, with GLUT's action on closing left as it is without
+// options. Ended by a signal, the program then ends by that signal, as it
+// would have without the files.
+void finish_files() {
   if (!session_started) {
     session_discard_recording();
     return;
@@ -91,10 +102,34 @@ void finish_recording() {
   std::string line;
   const bool written = session_end_recording(line);
   say_on_stderr(line.c_str());
-  if (!written) {
-    std::fflush(stdout);
-    _Exit(1);
+  say_on_stderr(session_end_keeping().c_str());
+  std::fflush(stdout);
+  if (const int sig = stopped_by) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
   }
+  if (!written) _Exit(1);
+}
+
+// Leaves freeglut's loop, which then exits through finish_files. A signal
+// that comes while the loop is about to sleep would only be seen at the
+// next event or timer: the alarm a second later wakes it for sure.
+void on_stop_signal(int sig) {
+  stopped_by = sig;
+  glutLeaveMainLoop();
+  alarm(1);
+}
+void on_alarm(int) {}
+
+void stop_on_signals() {
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  sigemptyset(&stop.sa_mask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &stop, nullptr);
+  struct sigaction wake {};
+  wake.sa_handler = on_alarm;
+  sigemptyset(&wake.sa_mask);
+  sigaction(SIGALRM, &wake, nullptr);
 }
 
 }  // namespace
@@ -128,6 +163,11 @@ int main(int argc, char** argv) {
     session_live(record_from::this_world);
   } else if (!asked.replay.empty()) {
     session_replay(std::move(log));
+  } else if (asked.last) {
+    // At the kept session's end, live: the world its log ends with.
+    session_go_on(std::move(log));
+    session_take_over();
+    say_on_stderr(digest_line(particles_digest(particles)).c_str());
   } else {
     start_world();
     session_live(record_from::program_start);
@@ -135,8 +175,13 @@ int main(int argc, char** argv) {
   if (!asked.record.empty()) {
     std::string problem;
     if (!session_record(asked.record, problem)) return refuse(problem, stderr);
-    std::atexit(finish_recording);
   }
+  if (!asked.no_keep) {
+    std::string problem;
+    const std::string folder = kept_sessions_folder(problem);
+    session_keep(folder, problem);
+  }
+  std::atexit(finish_files);
 
   // freeglut, unable to open the display, would only say "failed to open
   // display" and end the program; say what is missing and what helps.
@@ -173,6 +218,7 @@ int main(int argc, char** argv) {
   // The first frame, and the first tick (or the replay's).
   session_begin(glut_edge);
   session_started = true;
+  stop_on_signals();
   glutMainLoop();
   return 0;
 }

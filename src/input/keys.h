@@ -172,7 +172,7 @@ inline constexpr key_row key_rows[] = {
      1,
      {key_table_rows::key(key_ctrl_z, key_action::undo)},
      nullptr,
-     "undo: back to just before the latest key or press, live"},
+     "undo: back to just before the latest key, press or take-over, live"},
     {key_course::time,
      1,
      {key_table_rows::key(key_ctrl_y, key_action::redo)},

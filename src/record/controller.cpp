@@ -8,9 +8,11 @@
 #include "common/part_file.h"
 #include "input/keys.h"
 #include "physics/digest.h"
+#include "record/kept_sessions.h"
 #include "record/log_writer.h"
 #include "record/saved_sessions.h"
 #include "record/session.h"
+#include "record/session_file.h"
 #include "record/timeline.h"
 #include "world/frame_due.h"
 #include "world/host.h"
@@ -37,18 +39,30 @@ constexpr int slowest = -3, fastest = 3;
 // its digest, and warns if the recording ended elsewhere.
 bool opened = false;
 std::optional<std::uint64_t> opened_digest;
-// What each undo dropped, the latest last.
-std::vector<timeline::tail> redo;
+// What each take-over dropped, where the world was taken over, the latest
+// last: an undo gives it back. Only the latest are kept.
+std::vector<timeline::tail> taken_over;
+constexpr std::size_t undoable_take_overs = 32;
+// What each undo took back, the latest last: an input's tail to put back,
+// or a take-over to make again at `take_over_at`.
+struct undone {
+  std::optional<timeline::tail> tail;
+  std::size_t take_over_at = 0;
+};
+std::vector<undone> redo;
 std::size_t changes = 0;
 
-// The recording: its file holds a header, the world record of `file_world`
-// when there is one, and then the session's records from `file_from` on.
-log_writer file;
-bool recording = false;
-std::string record_path;  // also while a replay waits for its take-over
-session_log::header file_header;
-std::optional<saved_world> file_world;
-std::size_t file_from = 0;
+// The recording (--record): from the session's start while live, or from
+// the moment a replay is taken over. Its path is named also while a replay
+// waits for its take-over.
+session_file recorded;
+// The kept session: the whole session from its start, from its first input
+// on, in the folder of kept sessions when keeping is on.
+// A killed program loses at most a second of it: 50 ticks of 20 ms.
+session_file keeping(50);
+std::string keep_folder;
+// Why the session cannot be kept, told once at its first input.
+std::string keep_problem;
 
 // What became of the last save, in the title until its timer.
 std::string note;
@@ -104,49 +118,63 @@ session_log::header header_now() {
   return h;
 }
 
-// The recording's file written whole again, as the session now stands.
-void write_file() {
-  if (!file.open(record_path, file_header, file_world ? &*file_world : nullptr)) {
-    if (edge.say != nullptr) edge.say(cannot_record_line(file).c_str());
-    return;
-  }
-  file.write(kept.bytes().substr(file_from));
-  file.flush();
+void set_note(const std::string& text) {
+  note = text;
+  show_title();
+  if (edge.arm_timer != nullptr) edge.arm_timer(note_ms, -++note_id);
 }
 
-// The recording holds the session from its start, as its log does.
-void file_from_session_start() {
-  file_header = kept.header();
-  file_world = kept.start() != nullptr ? std::optional<saved_world>(*kept.start()) : std::nullopt;
-  file_from = kept.records_begin();
+void say(const std::string& line) {
+  if (edge.say != nullptr) edge.say(line.c_str());
 }
 
 // The recording starts with the world as it is now, at the log's end.
-void start_file_here() {
-  file_header = header_now();
-  file_world = save_world();
-  file_from = kept.records_end();
-  recording = true;
-  write_file();
+void record_from_here() {
+  if (!recorded.start_at_end(kept, header_now(), save_world()))
+    say(cannot_record_line(recorded.writer()));
 }
 
-// After the log was cut back or given back its tail; a cut before the
-// file's start starts the file again from the world there.
-void rewrite_file() {
-  if (!recording) return;
-  if (kept.records_end() < file_from)
-    start_file_here();
-  else
-    write_file();
+// The kept session starts with the session's first input or take-over.
+void keep_from_start() {
+  if (!keep_problem.empty()) {
+    say("quarkwell: the session is not kept: " + keep_problem);
+    set_note("not kept: " + keep_problem);
+    keep_problem.clear();
+  }
+  if (keep_folder.empty() || keeping.on()) return;
+  if (keeping.path().empty()) {
+    keeping.name(kept_session_path(keep_folder, std::time(nullptr)));
+    prune_kept_sessions(keep_folder, keeping.path());
+  }
+  if (!keeping.start_with(kept)) {
+    keep_problem = keeping.error();
+    keeping.stop();
+    keep_folder.clear();
+    keep_from_start();
+  }
+}
+
+// After the log was cut back or given back its tail, the files hold the
+// session as it now stands; a cut before the recording's start starts it
+// again from the world there.
+void rewrite_files() {
+  if (recorded.on() && !recorded.rewrite(kept)) record_from_here();
+  if (keeping.on()) keeping.rewrite(kept);
 }
 
 void append(const session_log::record& r) {
   kept.append(r);
   ++changes;
-  if (!recording) return;
-  file.write(r);
-  // A killed program loses at most the events of one tick.
-  if (r.what == session_log::kind::tick) file.flush();
+  recorded.append(r);
+  keeping.append(r);
+  // A full disk: the kept file stays as far as it got, and the session
+  // goes on unkept.
+  if (keeping.on() && keeping.writer().failed()) {
+    keep_problem = keeping.error();
+    keeping.stop();
+    keep_folder.clear();
+    keep_from_start();
+  }
 }
 
 // The size the handler or the tick is about to ask the host for, written
@@ -169,23 +197,29 @@ void live_input(const input_event& e) {
   if (e.kind == input_kind::press) note_size();
   append(session_log::event_record(e));
   course->to_end();
-  if (takes_back(e)) redo.clear();
+  if (takes_back(e)) {
+    redo.clear();
+    keep_from_start();
+  }
 }
 
 // The world is the user's from here: what followed in the log is dropped,
 // and the recording that waited for this moment starts with this world.
 void go_live() {
-  if (course->position() < course->log_end()) {
-    course->cut();
+  const bool taking_over = course->position() < course->log_end();
+  if (taking_over) {
+    taken_over.push_back(course->cut());
+    if (taken_over.size() > undoable_take_overs) taken_over.erase(taken_over.begin());
     ++changes;
     redo.clear();
-    rewrite_file();
+    rewrite_files();
   }
   live = true;
   paused = false;
   speed = 0;
   opened = false;
-  if (!record_path.empty() && !recording) start_file_here();
+  if (!recorded.path().empty() && !recorded.on()) record_from_here();
+  if (taking_over) keep_from_start();
   show_title();
   want_frame();
   restart_course();
@@ -220,10 +254,10 @@ std::uint64_t end_digest() {
   return d;
 }
 
-void set_note(const std::string& text) {
-  note = text;
-  show_title();
-  if (edge.arm_timer != nullptr) edge.arm_timer(note_ms, -++note_id);
+// The same when the session is over: finding its end draws nothing.
+std::uint64_t quiet_end_digest() {
+  const replayed_host quiet(no_frames);
+  return end_digest();
 }
 
 std::string base_name(const std::string& path) {
@@ -241,10 +275,10 @@ void save() {
     return;
   }
   std::string path, problem;
-  if (recording) {
-    path = record_path;
-    if (!file.finish(end_digest())) problem = file.error();
-    write_file();
+  if (recorded.on()) {
+    path = recorded.path();
+    if (!recorded.finish(end_digest())) problem = recorded.error();
+    recorded.rewrite(kept);
   } else {
     path = saved_session_path(std::time(nullptr), problem);
     if (!path.empty()) {
@@ -314,14 +348,12 @@ bool own_key(const input_event& e) {
 void new_course() {
   ++changes;
   redo.clear();
+  taken_over.clear();
   note.clear();
   course.emplace(kept);
   paused = false;
   speed = 0;
-  if (recording) {
-    file_from_session_start();
-    write_file();
-  }
+  if (recorded.on()) recorded.start_with(kept);
 }
 
 // A new session that replays `log` from its first tick, its end record
@@ -380,55 +412,53 @@ void session_begin(const session_edge& e) {
 }
 
 bool session_record(const std::string& path, std::string& problem) {
-  record_path = path;
-  if (!live) {
-    // Checked now, written from the take-over on.
-    const bool can = file.open(path, session_log::header{});
-    if (!can) problem = cannot_record_line(file);
-    file.discard();
-    if (!can) record_path.clear();
-    return can;
-  }
-  file_from_session_start();
-  if (!file.open(path, file_header, file_world ? &*file_world : nullptr)) {
-    problem = cannot_record_line(file);
-    record_path.clear();
+  recorded.name(path);
+  const bool can = live ? recorded.start_with(kept) : recorded.start_at_end(kept, {}, save_world());
+  if (!can) {
+    problem = cannot_record_line(recorded.writer());
+    recorded.discard();
+    recorded.name({});
     return false;
   }
-  file.write(kept.bytes().substr(file_from));
-  file.flush();
-  recording = true;
+  // A replay is checked now and recorded from its take-over on.
+  if (!live) recorded.discard();
   return true;
 }
 
-bool session_recording() { return recording; }
+bool session_recording() { return recorded.on(); }
 
 bool session_end_recording(std::string& out) {
-  if (!recording) {
-    out = record_path.empty() ? std::string()
-                              : "quarkwell: no session recorded: the replay was not taken over";
-    record_path.clear();
+  if (!recorded.on()) {
+    out = recorded.path().empty() ? std::string()
+                                  : "quarkwell: no session recorded: the replay was not taken over";
+    recorded.name({});
     return true;
   }
-  recording = false;
-  record_path.clear();
-  // The session is over: finding its end draws nothing.
-  const std::uint64_t digest = [] {
-    const replayed_host quiet(no_frames);
-    return end_digest();
-  }();
-  if (!file.finish(digest)) {
-    out = not_written_line(file);
+  recorded.name({});
+  if (!recorded.finish(quiet_end_digest())) {
+    out = not_written_line(recorded.writer());
     return false;
   }
-  out = digest_line(digest);
+  out = digest_line(quiet_end_digest());
   return true;
 }
 
 void session_discard_recording() {
-  recording = false;
-  record_path.clear();
-  file.discard();
+  recorded.discard();
+  recorded.name({});
+}
+
+void session_keep(const std::string& folder, const std::string& problem) {
+  keep_folder = folder;
+  keep_problem = problem;
+}
+
+std::string session_end_keeping() {
+  if (!keeping.on()) return {};
+  const std::uint64_t digest = quiet_end_digest();
+  if (!keeping.finish(digest)) return "quarkwell: the session was not kept: " + keeping.error();
+  return "quarkwell: the session is kept in " + keeping.path() + ", " + digest_line(digest) +
+         "; go on with: quarkwell --last";
 }
 
 void session_input(const input_event& e) {
@@ -540,30 +570,57 @@ void session_look_back() {
   show_title();
 }
 
+// Undo takes back the latest step: a take-over when none of the inputs
+// left in the log follows it (its dropped part comes back, and the world
+// goes on live at the log's end), else the latest input.
 bool session_undo() {
   if (!course || !live) return false;
   const std::vector<std::size_t> inputs = kept.input_positions();
-  if (inputs.empty()) return false;
-  course->seek_to(inputs.back());
-  redo.push_back(course->cut());
+  if (!taken_over.empty() && (inputs.empty() || inputs.back() < taken_over.back().position())) {
+    timeline::tail back = std::move(taken_over.back());
+    taken_over.pop_back();
+    const std::size_t at = back.position();
+    // The ticks since the take-over, which had no input, give way.
+    course->seek_to(at);
+    course->cut();
+    course->restore(std::move(back));
+    course->to_end();
+    redo.push_back(undone{std::nullopt, at});
+  } else if (!inputs.empty()) {
+    course->seek_to(inputs.back());
+    redo.push_back(undone{course->cut(), 0});
+  } else {
+    set_note("nothing to undo");
+    return false;
+  }
   ++changes;
-  rewrite_file();
+  rewrite_files();
   want_frame();
   return true;
 }
 
 bool session_redo() {
-  if (!course || !live || redo.empty()) return false;
-  timeline::tail back = std::move(redo.back());
+  if (!course || !live) return false;
+  if (redo.empty()) {
+    set_note("nothing to redo");
+    return false;
+  }
+  undone step = std::move(redo.back());
   redo.pop_back();
-  // The ticks since the undo, which had no input, give way to what it
-  // dropped.
-  course->seek_to(back.position());
-  course->cut();
-  course->restore(std::move(back));
+  if (step.tail) {
+    // The ticks since the undo, which had no input, give way to what it
+    // dropped.
+    course->seek_to(step.tail->position());
+    course->cut();
+    course->restore(std::move(*step.tail));
+    course->to_end();
+  } else {
+    // The take-over again, at the same world.
+    course->seek_to(step.take_over_at);
+    taken_over.push_back(course->cut());
+  }
   ++changes;
-  course->to_end();
-  rewrite_file();
+  rewrite_files();
   want_frame();
   return true;
 }

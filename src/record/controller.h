@@ -79,6 +79,16 @@ void session_discard_recording();
 // was recorded, and `line` says so instead of giving a digest.
 bool session_end_recording(std::string& line);
 
+// Keeps the session as it goes in `folder` (see record/kept_sessions.h),
+// from its first input or take-over on: for a program's one session, before
+// session_begin. A folder that could not be made (empty, with `problem`)
+// or a file that cannot be written gives one line, in the title and as a
+// message, and the session goes on unkept.
+void session_keep(const std::string& folder, const std::string& problem = {});
+// Ends the kept session: the line that says where it is kept and how to go
+// on, or why it was not written; empty when nothing was kept.
+std::string session_end_keeping();
+
 // Every input event of the draw window, as the edge translated it.
 void session_input(const input_event& e);
 // The edge's timer callback.

@@ -58,6 +58,19 @@ void replay::run() {
   }
 }
 
+void replay::run_events() {
+  session_log::record r;
+  while (log_.next(r)) {
+    if (session_log::is_event(r.what)) {
+      handle(session_log::record_event(r));
+      ++events_;
+    } else if (r.what == session_log::kind::size) {
+      recorded_width = r.x;
+      recorded_height = r.y;
+    }
+  }
+}
+
 replay::mark replay::where() const {
   return mark{log_.position(), events_, ticks_, recorded_width, recorded_height};
 }

@@ -28,6 +28,10 @@ class replay {
   bool step(std::size_t until = SIZE_MAX);
   // Every step at once.
   void run();
+  // Every event and size of the log with no tick at all: quick, and the
+  // particles are those the log ends with, as only input adds or removes
+  // one; nothing else of the world is.
+  void run_events();
 
   // Where the replay is in its log, to come back to with go() once the world
   // there has been opened again.

@@ -26,21 +26,28 @@ bool make_folders(const std::string& path, std::string& problem) {
 }
 }  // namespace
 
-std::string saved_session_path(std::time_t now, std::string& problem) {
-  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
-  const char* data = std::getenv("XDG_DATA_HOME");
+std::string program_folder(const char* variable, const char* under_home, std::string& problem,
+                           const std::string& sub) {
+  // Only an absolute XDG_... counts; a relative one is to be ignored.
+  const char* xdg = std::getenv(variable);
   const char* home = std::getenv("HOME");
   std::string folder;
-  if (data != nullptr && data[0] == '/')
-    folder = data;
+  if (xdg != nullptr && xdg[0] == '/')
+    folder = xdg;
   else if (home != nullptr && home[0] == '/')
-    folder = std::string(home) + "/.local/share";
+    folder = std::string(home) + "/" + under_home;
   else {
-    problem = "no data folder: neither XDG_DATA_HOME nor HOME is set";
+    problem = std::string("no folder: neither ") + variable + " nor HOME is set";
     return {};
   }
-  folder += "/quarkwell";
+  folder += "/quarkwell" + sub;
   if (!make_folders(folder, problem)) return {};
+  return folder;
+}
+
+std::string saved_session_path(std::time_t now, std::string& problem) {
+  const std::string folder = program_folder("XDG_DATA_HOME", ".local/share", problem);
+  if (folder.empty()) return {};
 
   char stamp[32];
   std::tm local{};

@@ -7,6 +7,13 @@
 #include <ctime>
 #include <string>
 
+// The program's folder under the user's XDG folder `variable`
+// (XDG_DATA_HOME, XDG_STATE_HOME), or under HOME's `under_home` when it is
+// not set: ".../quarkwell" and `sub`, made if it is missing. Empty when it
+// cannot be: `problem` says why.
+std::string program_folder(const char* variable, const char* under_home, std::string& problem,
+                           const std::string& sub = {});
+
 // The path for a session saved at `now`, such as
 // ".../quarkwell/2026-12-16_21-40-05.qwl" ("-2" and on before the ending
 // when that name is taken), with the folder made if it is missing. Empty

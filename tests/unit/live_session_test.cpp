@@ -3,7 +3,9 @@
 // and saving. Whatever was done, the world is the one the session's own log
 // replays to, cut at that moment, and the recording's file replays to the
 // digest printed at its end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "input/codes.h"
 #include "physics/digest.h"
 #include "record/controller.h"
+#include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "record/session_log.h"
@@ -158,6 +161,52 @@ TEST_F(live, every_move_in_time_gives_the_world_of_the_log_cut_there) {
   key('r');
   EXPECT_FALSE(session_redo());
   expect_the_log_s_world("undone, then input");
+}
+
+// A take-over is a step like an input: Ctrl+Z gives back what it dropped,
+// live at the log's end, and Ctrl+Y takes over again at the same world.
+TEST_F(live, a_take_over_is_undone_and_redone) {
+  build();
+  const std::string before = now();
+  const std::string whole = session_log_bytes();
+  const std::size_t end = session_ticks();
+  key(key_backspace);
+  session_seek(100);
+  key(key_return);
+  const std::string taken = now();
+  EXPECT_EQ(session_ticks(), 100u);
+  ticks(7);  // live a while after it, with no input
+
+  key(key_ctrl_z);
+  EXPECT_FALSE(session_replaying());
+  EXPECT_EQ(now(), before) << "the world as before the take-over";
+  EXPECT_EQ(session_log_bytes(), whole) << "the dropped records are back, the ticks since gone";
+  ticks(2);
+  expect_the_log_s_world("undone take-over, gone on");
+
+  key(key_ctrl_y);
+  EXPECT_EQ(session_ticks(), 100u);
+  EXPECT_EQ(now(), taken) << "taken over again at the same world";
+  expect_the_log_s_world("redone take-over");
+
+  // An input after the take-over is undone first, then the take-over.
+  key('r');
+  ticks(3);
+  key(key_ctrl_z);
+  EXPECT_EQ(now(), taken);
+  key(key_ctrl_z);
+  EXPECT_EQ(session_ticks(), end + 2) << "given back with the ticks it had when taken over again";
+  expect_the_log_s_world("undone input and take-over");
+  // Then the inputs before it, down to none: the title says so.
+  while (session_undo()) {
+  }
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: nothing to undo");
+  ticks(1);
+  key(key_ctrl_y);
+  fake_edge::clear();
+  key('r');
+  key(key_ctrl_y);
+  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: nothing to redo");
 }
 
 TEST_F(live, in_a_replay_ctrl_z_and_ctrl_y_go_to_the_input_before_and_after) {
@@ -400,3 +449,73 @@ TEST_F(live, an_undo_opens_the_world_kept_before_its_input) {
   EXPECT_EQ(line.tick(), 110u);
 }
 }  // namespace
+
+// The kept session: nothing before the first input, then the session as it
+// stands (cut back by an undo), finished at its end with the digest of its
+// world, listed with its length and particles.
+TEST_F(live, the_kept_session_holds_the_session_as_it_stands) {
+  temp_dir dir;
+  const std::string folder = dir.file("sessions");
+  std::filesystem::create_directories(folder);
+  session_keep(folder);
+  ticks(5);
+  EXPECT_TRUE(list_kept_sessions(folder, false).empty()) << "no input, nothing kept";
+  build();
+  key(key_ctrl_z);
+  ticks(3);
+  std::vector<kept_session> listed = list_kept_sessions(folder, true);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_FALSE(listed[0].finished);
+  EXPECT_EQ(listed[0].ticks, session_ticks() - 3) << "written whole at the undo";
+
+  const std::string line = session_end_keeping();
+  listed = list_kept_sessions(folder, true);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].finished);
+  EXPECT_EQ(line, "quarkwell: the session is kept in " + listed[0].path + ", digest " + now() +
+                      "; go on with: quarkwell --last");
+  EXPECT_EQ(listed[0].ticks, session_ticks());
+  EXPECT_EQ(listed[0].particles, particles.size());
+  log_reader log;
+  ASSERT_TRUE(log.read_file(listed[0].path)) << log.error();
+  EXPECT_EQ(replayed(log.bytes()), now());
+  session_keep({});
+}
+
+// The newest kept sessions stay within the bound's count and bytes; a
+// session whose program still runs stays whatever its age.
+TEST(kept_sessions, the_oldest_go_first) {
+  temp_dir dir;
+  const std::string running = kept_session_path(dir.file(""), 1000);
+  std::vector<std::string> names;
+  for (int i = 0; i < 5; ++i) {
+    names.push_back(dir.file("2026-01-0" + std::to_string(i + 1) + "_00-00-00_1.qwl"));
+    std::FILE* f = std::fopen(names.back().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(std::string(1000, 'x').c_str(), f);
+    std::fclose(f);
+    const std::time_t t = 1'700'000'000 + i * 100;
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    utimensat(AT_FDCWD, names.back().c_str(), times, 0);
+  }
+  // This program's own session, still going, older than all.
+  std::FILE* f = std::fopen((running + ".part").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+  utimensat(AT_FDCWD, (running + ".part").c_str(), old, 0);
+
+  struct {
+    kept_sessions_bound bound;
+    std::size_t left;  // of the five, the newest
+  } cases[] = {{{10, 1u << 20}, 5}, {{4, 1u << 20}, 4}, {{10, 2500}, 2}, {{0, 0}, 0}};
+  for (const auto& c : cases) {
+    prune_kept_sessions(dir.file(""), "", c.bound);
+    std::size_t left = 0;
+    for (const std::string& n : names) left += std::filesystem::exists(n);
+    EXPECT_EQ(left, c.left) << c.bound.count << " sessions, " << c.bound.bytes << " bytes";
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(std::filesystem::exists(names[i]), i >= names.size() - c.left) << names[i];
+    EXPECT_TRUE(std::filesystem::exists(running + ".part")) << "a running program's session";
+  }
+}
