@@ -28,6 +28,7 @@
 #include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "view/time_strip.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"
 #include "world/spawn.h"
@@ -75,10 +76,28 @@ void on_key(unsigned char key, int x, int y) {
   session_input({input_kind::key, code, 0, x, y});
 }
 void on_special(int key, int x, int y) { session_input({input_kind::special, key, 0, x, y}); }
+// While the session is replayed, a left press on the time strip seeks to
+// the tick under the pointer, and so does the pointer moved with the button
+// still held, until its release; the session sees none of it.
+bool strip_seeking = false;
+void seek_on_strip(int x) { session_seek(time_strip_tick(x, glut_draw_width(), session_ticks())); }
 void on_button(int button, int state, int x, int y) {
+  if (button == GLUT_LEFT_BUTTON && state == GLUT_UP && strip_seeking) {
+    strip_seeking = false;
+    return;
+  }
+  if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN && session_replaying() &&
+      on_time_strip(y, glut_draw_height())) {
+    strip_seeking = true;
+    seek_on_strip(x);
+    return;
+  }
   session_input({input_kind::press, button, state, x, y});
 }
 void on_motion(int x, int y) { session_input({input_kind::motion, 0, 0, x, y}); }
+void on_drag(int x, int) {
+  if (strip_seeking && session_replaying()) seek_on_strip(x);
+}
 
 // Set once the main loop is about to run: a program that could not open its
 // windows (freeglut exits from inside glutInit then) recorded no session and
@@ -213,6 +232,7 @@ int main(int argc, char** argv) {
   glutDisplayFunc(draw);
   glutMouseFunc(on_button);
   glutPassiveMotionFunc(on_motion);
+  glutMotionFunc(on_drag);
   glutSpecialFunc(on_special);
   glutKeyboardFunc(on_key);
   // The first frame, and the first tick (or the replay's).

@@ -1,6 +1,7 @@
 #include "record/controller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -72,11 +73,18 @@ constexpr int note_ms = 4000;
 std::string shown_title;
 bool held = false;
 
+// The ticks before each input, as of the log's change `input_ticks_at`.
+std::vector<std::size_t> input_ticks;
+std::size_t input_ticks_at = SIZE_MAX;
+
+// The title, and a frame for the time strip, which shows it while the
+// session is replayed.
 void show_title() {
   const std::string title = session_title();
   if (title == shown_title || edge.set_title == nullptr) return;
   shown_title = title;
   edge.set_title(title.c_str());
+  want_frame();
 }
 
 // The one place the core's host is set: a live session and a replay alike
@@ -465,6 +473,14 @@ void session_input(const input_event& e) {
   // While a replay plays the rest of the input is dropped.
   if (held || !course || own_key(e) || !live) return;
   live_input(e);
+}
+
+const std::vector<std::size_t>& session_input_ticks() {
+  if (input_ticks_at != changes) {
+    input_ticks = kept.input_ticks();
+    input_ticks_at = changes;
+  }
+  return input_ticks;
 }
 
 void session_timer(int value) {

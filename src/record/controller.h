@@ -91,6 +91,8 @@ std::string session_end_keeping();
 
 // Every input event of the draw window, as the edge translated it.
 void session_input(const input_event& e);
+// The ticks before each input of the session's log, for the strip's marks.
+const std::vector<std::size_t>& session_input_ticks();
 // The edge's timer callback.
 void session_timer(int value);
 

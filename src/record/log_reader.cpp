@@ -132,6 +132,21 @@ std::vector<std::size_t> log_reader::input_positions() const {
   return out;
 }
 
+std::vector<std::size_t> log_reader::input_ticks() const {
+  std::vector<std::size_t> out;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+  session_log::record r;
+  std::size_t ticks = 0;
+  for (std::size_t at = begin_; at < end_;) {
+    at += session_log::decode(data + at, end_ - at, r).used;
+    if (r.what == session_log::kind::tick)
+      ++ticks;
+    else if (session_log::is_event(r.what) && takes_back(session_log::record_event(r)))
+      out.push_back(ticks);
+  }
+  return out;
+}
+
 void log_reader::go_on() {
   bytes_.resize(end_);
   end_digest_.reset();

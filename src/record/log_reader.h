@@ -51,6 +51,8 @@ class log_reader {
   // Where each record of input a user would take back begins (see
   // takes_back).
   std::vector<std::size_t> input_positions() const;
+  // The ticks before each of those records, in the same order.
+  std::vector<std::size_t> input_ticks() const;
 
   // A log that goes on: its end record, and a record cut short, go, so
   // that records can follow its last whole one.

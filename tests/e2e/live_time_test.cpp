@@ -3,8 +3,12 @@
 // log too, and Ctrl+S keeps the session in the data folder, or says in one
 // line why it could not while the program goes on.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "physics/digest.h"
 #include "quarkwell_fixture.h"
@@ -143,3 +147,73 @@ TEST_F(unwritable_data, ctrl_s_says_why_in_one_line_and_the_program_goes_on) {
   EXPECT_EQ(app_.wait_exit(seconds(10)), 0);
 }
 }  // namespace
+
+namespace {
+// The bottom `rows` rows of an image, pixel for pixel.
+std::vector<std::uint32_t> bottom_rows(const xharness::image& img, int rows) {
+  if (img.height < rows) return {};
+  return std::vector<std::uint32_t>(img.pixels.end() - static_cast<long>(rows) * img.width,
+                                    img.pixels.end());
+}
+std::vector<std::uint32_t> rows_above(const xharness::image& img, int rows) {
+  if (img.height < rows) return {};
+  return std::vector<std::uint32_t>(img.pixels.begin(),
+                                    img.pixels.end() - static_cast<long>(rows) * img.width);
+}
+// The present tick and the length in a replay's title, hundredths of a
+// second; false if the title is not a replay's.
+bool title_times(const std::string& title, long& at, long& length) {
+  unsigned am, as, ac, lm, ls, lc;
+  if (std::sscanf(title.c_str(), "Quarkwell: replay %u:%u.%u / %u:%u.%u", &am, &as, &ac, &lm, &ls,
+                  &lc) != 6)
+    return false;
+  at = (am * 60L + as) * 100 + ac;
+  length = (lm * 60L + ls) * 100 + lc;
+  return true;
+}
+}  // namespace
+
+// Looked back in, the draw window shows the time strip along its bottom
+// edge over the scene as it was; a click on it seeks there, and Escape
+// takes it away again.
+TEST_F(live_time, the_time_strip_shows_while_looking_back_and_a_click_on_it_seeks) {
+  constexpr int strip = 28;
+  // A world standing still: no gravity, every particle stopped.
+  stop_gravity();
+  type("r");
+  // Ticks pass before the look back, for a session with a length.
+  wait_discs([](const auto&) { return true; });
+  std::this_thread::sleep_for(seconds(2));
+  const xharness::image live = scene();
+  ASSERT_EQ(live.height, 800);
+
+  press(XK_BackSpace);
+  ASSERT_TRUE(ends_paused());
+  xharness::image back;
+  ASSERT_TRUE(xharness::wait_until(
+      [&] {
+        back = scene();
+        return bottom_rows(back, strip) != bottom_rows(live, strip);
+      },
+      patience))
+      << "no strip";
+  EXPECT_EQ(rows_above(back, strip), rows_above(live, strip)) << "the scene above it as it was";
+
+  long at = 0, length = 0;
+  ASSERT_TRUE(title_times(x_.title(draw_), at, length)) << x_.title(draw_);
+  ASSERT_GT(length, 0);
+  // A third of the way along the bar, which spans the window but 6 pixels
+  // at each end; a pixel of it spans length / 788 of the session.
+  point_at(6 + 788 / 3, 800 - 5);
+  x_.click(xharness::button_left);
+  ASSERT_TRUE(xharness::wait_until(
+      [&] { return title_times(x_.title(draw_), at, length) && at < length; }, patience))
+      << x_.title(draw_);
+  EXPECT_NEAR(at, length / 3.0, length / 788.0 + 2) << x_.title(draw_) << ": hundredths";
+
+  press(XK_Escape);
+  ASSERT_TRUE(title_becomes("Quarkwell"));
+  EXPECT_TRUE(xharness::wait_until(
+      [&] { return bottom_rows(scene(), strip) == bottom_rows(live, strip); }, patience))
+      << "the strip is gone";
+}
