@@ -49,7 +49,7 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
 dri=$(find /usr/lib -name swrast_dri.so -print -quit)
 LD_PRELOAD="$dri" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L e2e \
-  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session|replay_keys|taken_over|command_line|export_refused|export_stopped'
+  -R 'OpensBothWindows|EndsTheProgramWithStatusZero|MouseKeysAndArrowsEditTheScene|recorded_session|replay_keys|taken_over|command_line|export_refused|export_stopped|kept'
 
 echo "== unit tests under ThreadSanitizer: the pair loop on several threads"
 cmake -S . -B build-tsan -DQUARKWELL_TSAN=ON -DQUARKWELL_APP=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

@@ -312,6 +312,11 @@ cli_options parse_options(int argc, const char* const* argv) {
   return asked;
 }
 
+int refuse(const std::string& line, std::FILE* err) {
+  std::fprintf(err, "%s\n", line.c_str());
+  return exit_usage;
+}
+
 std::string usage_problem(const std::string& what) { return problem(what); }
 
 const char* program_version() { return QUARKWELL_VERSION; }

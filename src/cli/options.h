@@ -39,6 +39,10 @@ constexpr const char* default_link_base = "http://127.0.0.1:8000/";
 // cannot use.
 constexpr int exit_usage = 2;
 
+// One line on `err` for a command line, or a file it names, that cannot be
+// used: exit_usage.
+int refuse(const std::string& line, std::FILE* err);
+
 // Reads argv[1] to argv[argc - 1] against the table of options. The first
 // argument that cannot be used fills `error` and ends the reading.
 cli_options parse_options(int argc, const char* const* argv);

@@ -8,11 +8,6 @@
 #include "video/export.h"
 #include "world/scenes.h"
 
-int refuse(const std::string& line, std::FILE* err) {
-  std::fprintf(err, "%s\n", line.c_str());
-  return exit_usage;
-}
-
 namespace {
 // --sessions: a line a kept session, newest first: when it was last
 // written, its length, its particles at the end, its size and its path.

@@ -22,7 +22,3 @@ std::optional<int> answer_at_once(const cli_options& asked, std::FILE* out, std:
 // must open, on `log` if one was named.
 std::optional<int> run_log_command(const cli_options& asked, log_reader& log, std::FILE* out,
                                    std::FILE* err);
-
-// One line on `err` for a command line, or a file it names, that cannot be
-// used: exit_usage.
-int refuse(const std::string& line, std::FILE* err);

@@ -28,10 +28,6 @@ bool raw_deflate(const std::string& in, std::string& out) {
   return whole;
 }
 
-int refuse(const std::string& line, std::FILE* err) {
-  std::fprintf(err, "%s\n", line.c_str());
-  return exit_usage;
-}
 }  // namespace
 
 int print_link(const std::string& log_name, const std::string& base, std::FILE* out,
