@@ -1,7 +1,11 @@
 #include "live.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "input/codes.h"
@@ -42,13 +46,31 @@ void some_input(std::size_t n) {
     default: session_input({input_kind::motion, 0, 0, x, y}); break;
   }
 }
-}  // namespace
 
-void live_table(bool quick) {
+// A line of /proc/self/status, such as "VmRSS:", in MB; negative where
+// there is none (WebAssembly).
+double status_mb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  double kb = 0;
+  while (status >> name) {
+    if (name == field && status >> kb) return kb / 1024;
+    status.ignore(1 << 10, '\n');
+  }
+  return -1;
+}
+
+struct live_case {
+  const char* name;
+  std::size_t input_every;  // ticks; 0 for none
+};
+
+void live_line(const live_case& c, bool quick) {
   const int count = quick ? 200 : 1000;
   const int minutes = quick ? 3 : 60;
   const std::size_t ticks = static_cast<std::size_t>(minutes) * 3000;
-  const std::size_t input_every = 150, undo_every = quick ? 3000 : 30000;
+  const std::size_t undo_every = quick ? 3000 : 30000;
+  const double resident_before = status_mb("VmRSS:");
   make_scene(scene_kind::gas, count);
   session_program_version("bench");
   session_live(record_from::this_world);
@@ -57,7 +79,7 @@ void live_table(bool quick) {
   double undo = 0;
   for (std::size_t t = 1; t <= ticks; ++t) {
     session_timer(pending);
-    if (t % input_every == 0) some_input(t / input_every);
+    if (c.input_every != 0 && t % c.input_every == 0) some_input(t / c.input_every);
     if (t % undo_every == undo_every / 2) {
       const auto t0 = clock_type::now();
       session_undo();
@@ -77,8 +99,37 @@ void live_table(bool quick) {
     session_seek(target);
     seek = std::max(seek, ms_since(t0));
   }
-  std::printf("live %d %d %.0f %.1f %.1f %.1f\n", count, minutes, log_kb, kept_mb, undo, seek);
+  // The peak, seeks and all, over what the process held before the session.
+  const double peak = status_mb("VmHWM:");
+  char resident[32] = "-";
+  if (peak >= 0 && resident_before >= 0)
+    std::snprintf(resident, sizeof resident, "%.1f", peak - resident_before);
+  std::printf("live %s %d %d %.0f %.1f %s %.1f %.1f\n", c.name, count, minutes, log_kb, kept_mb,
+              resident, undo, seek);
   std::fflush(stdout);
   session_take_over();
   reset_state();
+}
+}  // namespace
+
+// Each case runs in a process of its own, forked before any tick has
+// started the pair loop's threads: the blocks one case frees stay resident
+// in its heap and would hide the next one's growth. Where there is no fork
+// (WebAssembly), here.
+bool live_table(bool quick) {
+  bool ok = true;
+  for (const live_case& c : {live_case{"none", 0}, live_case{"3s", 150}}) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      live_line(c, quick);
+      _exit(0);
+    }
+    int status = 0;
+    if (child < 0)
+      live_line(c, quick);
+    else if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      ok = false;
+  }
+  return ok;
 }

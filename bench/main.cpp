@@ -48,10 +48,15 @@ then the cost of a frame, then seeking in a replay; best of several runs.
                         worst tick back, and reading a world record of 4000
                         particles (--quick ends with a short one)
   --live [--quick]      an hour (three minutes with --quick) of a live session
-                        of 1000 charged particles that keeps its own log, an
-                        input every 3 s, an undo and redo every ten minutes:
-                        "live PARTICLES MINUTES LOG_KB KEPT_MB UNDO_MS
-                        SEEK_MS", the worst undo and seek. No display.
+                        of 1000 charged particles that keeps its own log,
+                        with no input, then with one every 3 s, each with an
+                        undo and redo every ten minutes: "live INPUTS
+                        PARTICLES MINUTES LOG_KB KEPT_MB RESIDENT_MB UNDO_MS
+                        SEEK_MS" each, INPUTS "none" or "3s", KEPT_MB what
+                        the kept worlds hold, RESIDENT_MB how far the
+                        process's resident memory rose over the session, its
+                        peak, and the worst undo and seek; exits 1 if a case
+                        did not finish. No display.
   --export [PROGRAM]    the program's --export of a minute (3000 ticks) of
                         1000 charged particles to each format: a line
                         "export FORMAT PARTICLES TICKS WALL_S CPU_S FILE_MB
@@ -256,8 +261,7 @@ int main(int argc, char** argv) {
                    "quarkwell-bench: --live takes [--quick]; try 'quarkwell-bench --help'\n");
       return 2;
     }
-    live_table(argc > 2);
-    return 0;
+    return live_table(argc > 2) ? 0 : 1;
   }
   if (name == "--export") return export_table(argc > 2 ? argv[2] : QUARKWELL_PROGRAM) ? 0 : 1;
   if (name == "--tick")

@@ -27,21 +27,39 @@ bool same_still(const std::vector<particle>& a, const particle* b, std::size_t n
   }
   return true;
 }
+
+// What `n` bytes allocated take of the heap: malloc rounds each block up to
+// 16 bytes and keeps a header of its own beside it (8 to 16 bytes).
+constexpr std::size_t heap_bytes(std::size_t n) { return n == 0 ? 0 : (n + 31) / 16 * 16; }
+
+// A shared part is one block: the vector and the shared_ptr's counts and
+// vtable, then its particles in another.
+std::size_t part_bytes(const std::vector<particle>& part) {
+  return heap_bytes(sizeof part + 2 * sizeof(void*)) +
+         heap_bytes(part.capacity() * sizeof(particle));
+}
 }  // namespace
 
+// What its vectors hold, capacity and all; not the parts.
 std::size_t timeline::kept::own_bytes() const {
-  return sizeof *this + motion.size() * sizeof motion[0] + still.size() * sizeof still[0];
+  return heap_bytes(motion.capacity() * sizeof motion[0]) +
+         heap_bytes(still.capacity() * sizeof still[0]);
 }
 
 void timeline::keep(bool before_input) {
-  kept k{player_.where(), save_world(), {}, {}, before_input};
-  const std::vector<particle>& all = k.world.particles;
-  for (const particle& p : all) {
-    const auto values = field_values(p);
-    k.motion.emplace_back();
-    std::copy_n(values.begin(), particle_moving_field_count, k.motion.back().begin());
-  }
+  saved_world w = save_world();
+  // Moved out, the particles take their block with them: the kept world
+  // holds none of it.
+  const std::vector<particle> all = std::move(w.particles);
+  kept k{player_.where(),
+         std::move(w),
+         {},
+         std::vector<kept::motion_fields>(all.size()),
+         before_input};
+  for (std::size_t i = 0; i < all.size(); ++i)
+    std::copy_n(field_values(all[i]).begin(), particle_moving_field_count, k.motion[i].begin());
   const kept* before = kept_.empty() ? nullptr : &kept_.back();
+  k.still.reserve((all.size() + chunk - 1) / chunk);
   for (std::size_t from = 0, c = 0; from < all.size(); from += chunk, ++c) {
     const std::size_t n = std::min(chunk, all.size() - from);
     if (before != nullptr && c < before->still.size() &&
@@ -52,7 +70,6 @@ void timeline::keep(bool before_input) {
           all.begin() + static_cast<std::ptrdiff_t>(from),
           all.begin() + static_cast<std::ptrdiff_t>(from + n)));
   }
-  k.world.particles = {};
   kept_.push_back(std::move(k));
   fit();
 }
@@ -82,13 +99,13 @@ void timeline::fit() {
 // A shared part counts once, with the first world that holds it; only
 // worlds side by side share.
 void timeline::count_bytes() {
-  kept_bytes_ = 0;
+  kept_bytes_ = heap_bytes(kept_.capacity() * sizeof(kept));
   const kept* before = nullptr;
   for (const kept& k : kept_) {
     kept_bytes_ += k.own_bytes();
     for (std::size_t c = 0; c < k.still.size(); ++c)
       if (before == nullptr || c >= before->still.size() || before->still[c] != k.still[c])
-        kept_bytes_ += k.still[c]->size() * sizeof(particle);
+        kept_bytes_ += part_bytes(*k.still[c]);
     before = &k;
   }
 }

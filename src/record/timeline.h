@@ -4,8 +4,9 @@
 // nearest one at or before its target, when that saves ticks, and replays
 // forward from there. The log may grow while the timeline runs (a live
 // session writes its input and ticks to it) and may be cut back. The kept
-// worlds stay within a bound: when they would pass it, every other one is
-// dropped and the interval doubles. Besides these, the world just before
+// worlds stay within a bound on the heap they hold, blocks counted as malloc
+// gives them: when they would pass it, every other one is dropped and the
+// interval doubles. Besides these, the world just before
 // each of the latest live inputs is kept, so that an undo opens it without
 // replaying a tick. A kept world holds each particle's
 // position and velocity; the rest of the particles, which change only when
@@ -73,7 +74,9 @@ class timeline {
 
   // Total energy after each tick, from tick 0 to the furthest played.
   const std::vector<double>& energies() const { return energies_; }
-  // Memory the kept worlds take, bytes, and the present interval.
+  // Memory the kept worlds take, bytes, as the heap holds it (the blocks'
+  // capacity and the allocator's own share of each), and the present
+  // interval.
   std::size_t kept_bytes() const { return kept_bytes_; }
   std::size_t interval() const { return interval_; }
 
@@ -86,8 +89,9 @@ class timeline {
     saved_world world;  // all but the particles
     // The particles but their positions and velocities, a part at a time.
     std::vector<std::shared_ptr<const std::vector<particle>>> still;
-    std::vector<std::array<double, particle_moving_field_count>> motion;  // a particle each
-    bool before_input = false;  // else at a multiple of the interval
+    using motion_fields = std::array<double, particle_moving_field_count>;
+    std::vector<motion_fields> motion;  // a particle each
+    bool before_input = false;          // else at a multiple of the interval
     std::size_t own_bytes() const;
   };
   void keep(bool before_input = false);

@@ -18,9 +18,6 @@ struct saved_world {
   // pointer position, pixels), as SAVED_WORLD_PARAMS lists them.
   double acc_x = 0, acc_y = 0, drag = 0, wall_friction = 0, cursor_vel = 0;
   double cursor_x = 0, cursor_y = 0;
-
-  // Bytes the world takes in memory, for a bound on many kept worlds.
-  std::size_t bytes() const { return sizeof *this + particles.size() * sizeof(particle); }
 };
 
 // The parameters in their one order, as saving, opening and the session

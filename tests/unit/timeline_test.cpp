@@ -6,6 +6,9 @@
 #include "record/timeline.h"
 
 #include <gtest/gtest.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +28,9 @@
 #include "record/replay.h"
 #include "record/session_log.h"
 #include "temp_dir.h"
+#include "world/scenes.h"
 #include "world/state.h"
+#include "world/tick.h"
 #include "world_fixture.h"
 
 namespace {
@@ -128,6 +133,54 @@ TEST_F(moving, a_logs_world_opens_at_any_tick_with_the_logs_sizes) {
   open_log_world(log_, std::nullopt);
   EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(whole));
   EXPECT_EQ(host.draw_width, fake_host::width) << "the host is as it was";
+}
+
+#if defined(__GLIBC__)
+// Bytes of the heap given out, in its arenas and in blocks of their own.
+std::size_t heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+#endif
+
+// The bound holds for what the heap holds: from the timeline's start, the
+// heap grows by no more than the kept worlds' bytes it reports and its
+// energies' block, and those bytes stay within the bound, however many
+// ticks it plays.
+TEST_F(world, the_kept_worlds_hold_no_more_of_the_heap_than_they_count) {
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "the heap's figures are glibc's";
+#else
+  {
+    const std::size_t before = heap_in_use();
+    const std::vector<char> probe(std::size_t{1} << 20, 1);
+    if (heap_in_use() < before + probe.size())
+      GTEST_SKIP() << "glibc does not count this malloc (a sanitizer's)";
+  }
+  constexpr std::size_t ticks = 1500, bound = std::size_t{64} << 10;
+  make_scene(scene_kind::gas, 200);
+  std::string bytes = header_bytes();
+  session_log::encode(save_world(), bytes);
+  for (std::size_t t = 0; t < ticks; ++t) session_log::encode(record{kind::tick}, bytes);
+  log_reader log;
+  ASSERT_TRUE(log.parse(bytes)) << log.error();
+  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  tick(800, 800);  // the pair loop's blocks, kept from tick to tick, before the start
+
+  // Besides the blocks counted: the small blocks freed that malloc keeps
+  // aside for this thread, which it counts as given out.
+  constexpr std::size_t slack = 4096;
+  const std::size_t start = heap_in_use();
+  timeline line(log, bound);
+  while (line.forward()) {
+    const std::size_t held = heap_in_use() - start;
+    const std::size_t counted = line.kept_bytes() + line.energies().capacity() * sizeof(double);
+    ASSERT_LE(held, counted + slack) << "tick " << line.tick();
+    ASSERT_LE(line.kept_bytes(), bound) << "tick " << line.tick();
+  }
+  EXPECT_EQ(line.tick(), ticks);
+  EXPECT_GE(line.interval(), 8 * timeline::first_interval) << "thinned as it went";
+#endif
 }
 
 // ---- the session's course, with a stand-in edge
