@@ -11,11 +11,15 @@
 // the browser and gone on from after a reload, a kept one that cannot be
 // read is dropped, and Undo and Redo work by button and key. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
-// logs' bytes; a broken one gets one line and leaves the page live. The
-// scene and the control bar fit the first screen from a phone's to a wide
-// one, every control big enough for a finger on a touch screen; the
-// buttons for the keys steer as the keys do, and the help holds --help's
-// keys and mouse. On a touch screen a touch held makes a disc, a tap
+// logs' bytes; a broken one gets one line and leaves the page live. From a
+// phone's screen to a wide one, live and looking back, the scene, the whole
+// position, the transport and the buttons for the keys fit the first
+// screen with nothing to scroll, the panel one tap away at most, every
+// control named, reached by Tab with a ring and big enough for a finger on
+// a touch screen, a message shows in view and goes, the help fits, and
+// axe-core finds no fault; the buttons for the keys steer as the keys do,
+// and the help holds --help's keys and mouse as the page takes them, or on
+// a touch screen the touches and the buttons. On a touch screen a touch held makes a disc, a tap
 // selects and a finger moving pulls, recorded as the mouse and the keys
 // are, so that the desktop replays such a session to the page's digest.
 // Served, the page is cross-origin isolated and runs the threaded build
@@ -1433,13 +1437,14 @@ async function press(page, selector, touch) {
 }
 
 pageTest('at every screen size, live and looking back, the scene, the whole position, the transport and the key buttons are on the first screen with nothing to scroll, the panel is one tap away, messages show in view and go, the help fits, Tab reaches every control with a ring, and the accessibility engine finds no fault', async (t, pageUrl) => {
-  // The scene as large as fits: beside the toolbar, the panel and the keys
-  // on a screen wider than high, above them on one higher than wide, and
-  // on a phone on its side beside the toolbar as a rail with the control
-  // bar, the panel and the keys at its other side. Where room is short the
-  // panel and the keys share a place under two tabs.
+  // The scene as large as fits (in the dark theme on the wide screen):
+  // beside the toolbar, the panel and the keys on a screen wider than high,
+  // above them on one higher than wide, and on a phone on its side beside
+  // the toolbar as a rail with the control bar, the panel and the keys at
+  // its other side. Where room is short the panel and the keys share a
+  // place under two tabs.
   const cases = [
-    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 938, panel: 'beside'},
+    {name: 'a wide screen, dark', viewport: {width: 1920, height: 1080}, scene: 938, panel: 'beside', dark: true},
     {name: 'a laptop', viewport: {width: 1366, height: 768}, scene: 626, panel: 'beside'},
     {name: 'a small laptop', viewport: {width: 1280, height: 720}, scene: 578, panel: 'beside'},
     {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 446, panel: 'a tab'},
@@ -1452,6 +1457,7 @@ pageTest('at every screen size, live and looking back, the scene, the whole posi
   for (const c of cases) {
     await t.test(c.name, async () => {
       const {context, page, errors, scene} = await openPage(pageUrl, null, c.viewport);
+      if (c.dark) await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
       await allowDownloads(context);
       const touch = !!c.viewport.hasTouch;
       const inside = (b, view) => b.width > 0 && b.left >= 0 && b.top >= 0 && b.right <= view.width &&
@@ -1535,6 +1541,7 @@ pageTest('at every screen size, live and looking back, the scene, the whole posi
       assert.ok(inside(help, view), `the help within the screen: ${JSON.stringify(help)}`);
       assert.ok(help.fits, 'the help within its box');
       assert.deepStrictEqual([help.keys, help.touch], [!touch, touch], 'the keys\' help with a mouse, the touch help on a touch screen');
+      assert.deepStrictEqual(await accessibilityViolations(page), [], 'the help open: the accessibility engine\'s faults');
       await page.keyboard.press('Escape');
       await waitFor('the help closed', async () => (await box(page, '#help')).width === 0);
 
