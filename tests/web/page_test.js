@@ -119,10 +119,17 @@ async function openPage(url, beforeLoad, viewport = {width: 1200, height: 942}, 
   // A long link's address alone takes tens of seconds to load on a busy
   // machine.
   await page.goto(url, {timeout: 3 * deadline});
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
-  const scene = await page.$('#quarkwell');
-  const panel = await page.$('#tardomere');
-  return {context, page, errors, requests, scene, panel};
+  // Served without the isolation headers, the page loads once more when its
+  // service worker takes it over, which may come at any moment of this: the
+  // wait goes on across it.
+  const end = Date.now() + 3 * deadline;
+  for (;;) {
+    const handles = await settled(page, () => document.body.dataset.ready === 'yes') &&
+        await Promise.all([page.$('#quarkwell'), page.$('#tardomere')]).catch(() => null);
+    if (handles) return {context, page, errors, requests, scene: handles[0], panel: handles[1]};
+    if (Date.now() > end) throw new Error('gave up waiting: the program running');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 async function pixels(element) {
