@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the given targets (if none: the page, quarkwell_web on one thread
 # and quarkwell_web_threads on every core, and the page in one file,
-# quarkwell_html) with Debian's emscripten in build-web. Extra cmake
-# settings may come in QUARKWELL_WEB_CMAKE.
+# quarkwell_html) with Debian's emscripten in build-web, then prints the
+# page's sizes. Extra cmake settings may come in QUARKWELL_WEB_CMAKE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +16,7 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(quarkwell_web quarkwell_web_threads quarkwell_html)
 cmake --build build-web -j "$(nproc)" --target "${targets[@]}"
+# The page's sizes, as the README gives them, once both pages are built.
+if [ -f build-web/quarkwell.html ] && [ -f build-web/site/quarkwell-threads.wasm ] && [ -f build-web/site/quarkwell.wasm ]; then
+  node scripts/page_sizes.js build-web
+fi

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building the page and its tests need, if missing: Debian's
 # emscripten, chromium, node and npm, the page's WebM muxer from src/web's
-# lockfile, and with --tests ffprobe (Debian's ffmpeg) and the test driver
-# (puppeteer-core, no browser of its own) from tests/web's lockfile. Needs
-# root or sudo only when a Debian package is missing.
+# lockfile, and with --tests ffprobe (Debian's ffmpeg), the test driver
+# (puppeteer-core, no browser of its own) and the accessibility engine
+# (axe-core) from tests/web's lockfile. Needs root or sudo only when a
+# Debian package is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

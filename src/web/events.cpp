@@ -20,12 +20,14 @@ int pointer_x = 0;
 int pointer_y = 0;
 
 // The characters GLUT's keyboard callback gets for keys the browser names.
+// Tab, which the program ignores, is left to the browser: it takes the
+// keyboard on from the scene to the page's controls.
 struct named_key {
   const char* name;
   int character;
 };
 constexpr named_key named_keys[] = {
-    {"Enter", 13}, {"Escape", 27}, {"Backspace", 8}, {"Tab", 9}, {"Delete", 127}};
+    {"Enter", 13}, {"Escape", 27}, {"Backspace", 8}, {"Delete", 127}};
 
 struct named_special {
   const char* name;

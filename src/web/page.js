@@ -1,10 +1,10 @@
 // The page around the program: the toolbar (a new world, the ready-made
-// worlds, a log opened or dropped for replay, Save log),
-// the control bar under the scene, the buttons for the keys, and the help;
-// served, the page's manifest and its service worker too. Every control
-// follows the session's state, which the program sends as one event,
-// "quarkwell-session". Loaded before the program, whose loader reads
-// `Module`.
+// worlds, a log opened or dropped for replay, Save log), the control bar
+// with the position and the transport, the buttons for the keys, and the
+// help for the device at hand; served, the page's manifest and its service
+// worker too. Every control follows the session's state, which the program
+// sends as one event, "quarkwell-session". Loaded before the program, whose
+// loader reads `Module`.
 'use strict';
 
 // The page's calls into the program, which the other page scripts
@@ -107,15 +107,17 @@ function becomeAnApp() {
 }
 becomeAnApp();
 
-// The control bar: the slider over the energy curve, the speed, play and
-// pause, back, undo, redo and take over, and the position the draw window's
-// title shows.
+// The control bar: the position the draw window's title shows (without the
+// program's name, "live" while live), the slider over the energy curve, the
+// speed, and back, play and pause, live, undo, redo and take over.
 function setUpControlBar() {
   const energy = document.getElementById('energy');
   const seek = document.getElementById('seek');
   const pause = document.getElementById('pause');
+  const live = document.getElementById('live');
   const speed = document.getElementById('speed');
   const takeOver = document.getElementById('take-over');
+  const position = document.getElementById('position');
   let speedNow = 0;
 
   // The thumb's middle runs from half its width to the track's end less
@@ -129,7 +131,9 @@ function setUpControlBar() {
     if (energy.width !== energy.clientWidth) energy.width = energy.clientWidth;
     const g = energy.getContext('2d');
     const w = energy.width, h = energy.height;
-    g.fillStyle = '#eef';
+    // The theme's colours.
+    const colour = (name) => getComputedStyle(energy).getPropertyValue(name).trim();
+    g.fillStyle = colour('--track');
     g.fillRect(0, 0, w, h);
     const count = ticks > 0 ? Module._web_energy_count() : 0;
     const at = Module._web_energy_data() >> 3;
@@ -141,7 +145,7 @@ function setUpControlBar() {
     }
     const y = (v) => most > least ? h - 3 - (v - least) / (most - least) * (h - 6) : h / 2;
     const span = w - 2 * inset;
-    g.strokeStyle = '#336';
+    g.strokeStyle = colour('--curve');
     g.lineWidth = 1.5;
     g.beginPath();
     let column = -1, low = 0, high = 0;
@@ -168,21 +172,22 @@ function setUpControlBar() {
   document.addEventListener('quarkwell-session', function (e) {
     const s = e.detail;
     document.title = s.title;
-    document.getElementById('position').textContent = s.title;
-    for (const control of [seek, pause, speed, takeOver]) control.disabled = !s.replaying;
+    const where = s.title.replace(/^Quarkwell(: )?/, '');
+    position.textContent = where === '' ? 'live' : where;
+    position.classList.toggle('live', !s.replaying);
+    for (const control of [seek, pause, live, speed, takeOver]) control.disabled = !s.replaying;
     // Live, the button stands for play, off.
     const playing = s.replaying && !s.paused;
     pause.classList.toggle('paused', !playing);
     pause.querySelector('.name').textContent = playing ? 'Pause' : 'Play';
-    pause.setAttribute('aria-label', playing ? 'Pause' : 'Play');
     seek.max = s.replaying ? s.ticks : 0;
     seek.value = s.replaying ? s.tick : 0;
+    seek.setAttribute('aria-valuetext', position.textContent);
     speed.value = speedNow = s.speed;
     drawEnergy(s.replaying ? s.ticks : 0);
   });
 
   pause.addEventListener('click', act(function () { Module._web_toggle_pause(); }));
-  takeOver.addEventListener('click', act(function () { Module._web_take_over(); }));
   speed.addEventListener('change', act(function () { Module._web_speed(Number(speed.value) - speedNow); }));
   // The slider keeps the keyboard: its own keys move it a tick at a time.
   seek.addEventListener('input', function () {
@@ -215,12 +220,15 @@ function setUpKeyPad(courses) {
         button.textContent = arrows[key.key] || key.name;
         button.setAttribute('aria-label', key.name);
       }
+      // Its name as shown, for the help.
+      button.dataset.label = arrows[key.key] || key.name;
       pad.appendChild(button);
     }
   }
 }
 
-// The buttons that are keys (under the panel, and back, undo and redo):
+// The buttons that are keys (under the panel, and back, live, undo, redo and
+// take over):
 // each gives the program the event its key gives on the scene, which then
 // has the keyboard again.
 function setUpKeyButtons() {
@@ -232,26 +240,61 @@ function setUpKeyButtons() {
   }
 }
 
-// The help: the keys and the mouse as the program's table of keys gives
-// them, a heading for each course and a row for each input with its effect.
-// Rows of the mouse and of keys that no button gives are marked, for a
-// device without a fine pointer to leave out.
+// The help, for the device at hand, from the program's table of keys: with
+// a keyboard, the keys and the mouse as the page takes them on the scene
+// (Ctrl+S downloads); on a touch screen, the touches on the scene and the
+// buttons that give the keys, named as they are shown. Each course of the
+// table has a heading, and each input a row with its effect.
+const pageHeadings = ['Keys and mouse, on the scene:'];
+const pageEffects = {'Ctrl+S': 'download the session so far, from its start, as session.qwl'};
+const touches = {'right press': 'a touch held half a second', 'left press': 'a tap',
+                 'pointer motion': 'a finger moving'};
+const touchHeadings = ['The buttons for the keys:', 'While a replay plays, the buttons steer it:',
+                       'Time, with the buttons under the scene:'];
 function setUpHelp(courses) {
-  const help = document.getElementById('keys-help');
-  const buttons = [...document.querySelectorAll('#keys button, #timeline button[data-key]')];
-  const hasButton = (k) => buttons.some((b) => b.dataset.key === k.key && !!b.dataset.ctrl === k.ctrl);
-  for (const course of courses) {
-    const heading = document.createElement('th');
-    heading.colSpan = 2;
-    heading.textContent = course.heading;
-    help.insertRow().appendChild(heading);
-    for (const key of course.rows) {
-      const row = help.insertRow();
-      row.insertCell().textContent = key.input;
-      row.insertCell().textContent = key.effect;
-      if (!key.keys.some(hasButton)) row.className = 'for-mouse';
+  const addRows = function (table, heading, rows) {
+    const cell = document.createElement('th');
+    cell.colSpan = 2;
+    cell.textContent = heading;
+    table.insertRow().appendChild(cell);
+    for (const [input, effect] of rows) {
+      const row = table.insertRow();
+      row.insertCell().textContent = input;
+      row.insertCell().textContent = effect;
     }
-  }
+  };
+  const keysHelp = document.getElementById('keys-help');
+  courses.forEach(function (course, i) {
+    addRows(keysHelp, pageHeadings[i] || course.heading,
+            course.rows.map((r) => [r.input, pageEffects[r.input] || r.effect]));
+  });
+
+  // The buttons that give a key, each with the name it shows.
+  const buttons = [...document.querySelectorAll('[data-key]')];
+  const shownName = (b) => b.dataset.label || b.querySelector('.name').textContent;
+  const touchHelp = document.getElementById('touch-help');
+  addRows(touchHelp, 'Touch, on the scene:', courses[0].rows.filter((r) => touches[r.input])
+      .map((r) => [touches[r.input], r.effect]));
+  courses.forEach(function (course, i) {
+    const rows = [];
+    for (const r of course.rows) {
+      const names = [];
+      for (const k of r.keys) {
+        const b = buttons.find((b) => b.dataset.key === k.key && !!b.dataset.ctrl === k.ctrl);
+        if (b && !names.includes(shownName(b))) names.push(shownName(b));
+      }
+      if (names.length === 0) continue;
+      const effect = (pageEffects[r.input] || r.effect).replace('the arrow keys', 'the arrow buttons')
+          .replace(/ \(Ctrl[^)]*\)/, '');
+      rows.push([names.join(names.every((n) => n.length === 1) ? ' ' : ', '), effect]);
+    }
+    if (i === 1) {
+      rows.push(['the slider', 'any tick of the replay, over the curve of its total energy']);
+      rows.push(['the speed', '1/8 to 8 times the recorded pace']);
+    }
+    addRows(touchHelp, touchHeadings[i], rows);
+  });
+
   // Told once the program's main has chosen them, with its first state.
   document.addEventListener('quarkwell-session', function () {
     const threads = Module._web_threads();
@@ -261,27 +304,31 @@ function setUpHelp(courses) {
   }, {once: true});
 }
 
-// The toolbar: a new world, the ready-made worlds (one option each: its
-// name and its description), a log opened or dropped on the page, and Save
+// The toolbar: a new world, the ready-made worlds (a menu item each: its
+// name and what it shows), a log opened or dropped on the page, and Save
 // log, the session so far as a file.
 function setUpToolbar() {
-  const scenes = document.getElementById('scenes');
+  const worlds = document.getElementById('worlds');
+  const menu = document.getElementById('worlds-menu');
   const open = document.getElementById('open-log');
   const saveLog = document.getElementById('save-log');
   const newWorld = document.getElementById('new');
 
   for (const scene of JSON.parse(Module.UTF8ToString(Module._web_scenes_json()))) {
-    const option = document.createElement('option');
-    option.value = scene.name;
-    option.textContent = scene.name + ': ' + scene.description;
-    scenes.appendChild(option);
+    const item = document.createElement('button');
+    item.type = 'button';
+    item.tabIndex = -1;
+    item.setAttribute('role', 'menuitem');
+    item.dataset.name = scene.name;
+    const name = document.createElement('strong');
+    name.textContent = scene.name;
+    const what = document.createElement('span');
+    what.textContent = scene.description;
+    item.append(name, what);
+    item.addEventListener('click', act(function () { withText(scene.name, Module._web_open_scene); }));
+    menu.appendChild(item);
   }
-  scenes.addEventListener('change', act(function () {
-    if (scenes.value !== '') withText(scenes.value, Module._web_open_scene);
-    scenes.value = '';
-  }));
   newWorld.addEventListener('click', act(function () { Module._web_new_world(); }));
-
   const replay = function (file) {
     file.arrayBuffer().then(function (buffer) { openLog(new Uint8Array(buffer), file.name); });
   };
@@ -303,7 +350,7 @@ function setUpToolbar() {
   });
 
   saveLog.addEventListener('click', act(function () { Module._web_save_log(); }));
-  for (const control of [scenes, open, newWorld, saveLog]) control.disabled = false;
+  for (const control of [worlds, open, newWorld, saveLog]) control.disabled = false;
 }
 
 var Module = {

@@ -11,11 +11,15 @@
 // the browser and gone on from after a reload, a kept one that cannot be
 // read is dropped, and Undo and Redo work by button and key. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
-// logs' bytes; a broken one gets one line and leaves the page live. The
-// scene and the control bar fit the first screen from a phone's to a wide
-// one, every control big enough for a finger on a touch screen; the
-// buttons for the keys steer as the keys do, and the help holds --help's
-// keys and mouse. On a touch screen a touch held makes a disc, a tap
+// logs' bytes; a broken one gets one line and leaves the page live. From a
+// phone's screen to a wide one, live and looking back, the scene, the whole
+// position, the transport and the buttons for the keys fit the first
+// screen with nothing to scroll, the panel one tap away at most, every
+// control named, reached by Tab with a ring and big enough for a finger on
+// a touch screen, a message shows in view and goes, the help fits, and
+// axe-core finds no fault; the buttons for the keys steer as the keys do,
+// and the help holds --help's keys and mouse as the page takes them, or on
+// a touch screen the touches and the buttons. On a touch screen a touch held makes a disc, a tap
 // selects and a finger moving pulls, recorded as the mouse and the keys
 // are, so that the desktop replays such a session to the page's digest.
 // Served, the page is cross-origin isolated and runs the threaded build
@@ -103,7 +107,7 @@ function pageTest(name, body) {
 // A fresh page at `url`, of its own browser context, with every console
 // error, uncaught exception and request kept, once the program is running.
 // The default window: the scene 800 by 800, as large as its drawing.
-async function openPage(url, beforeLoad, viewport = {width: 1200, height: 924}, within = browser) {
+async function openPage(url, beforeLoad, viewport = {width: 1200, height: 942}, within = browser) {
   const context = await within.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
@@ -115,10 +119,17 @@ async function openPage(url, beforeLoad, viewport = {width: 1200, height: 924}, 
   // A long link's address alone takes tens of seconds to load on a busy
   // machine.
   await page.goto(url, {timeout: 3 * deadline});
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
-  const scene = await page.$('#quarkwell');
-  const panel = await page.$('#tardomere');
-  return {context, page, errors, requests, scene, panel};
+  // Served without the isolation headers, the page loads once more when its
+  // service worker takes it over, which may come at any moment of this: the
+  // wait goes on across it.
+  const end = Date.now() + 3 * deadline;
+  for (;;) {
+    const handles = await settled(page, () => document.body.dataset.ready === 'yes') &&
+        await Promise.all([page.$('#quarkwell'), page.$('#tardomere')]).catch(() => null);
+    if (handles) return {context, page, errors, requests, scene: handles[0], panel: handles[1]};
+    if (Date.now() > end) throw new Error('gave up waiting: the program running');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 async function pixels(element) {
@@ -191,6 +202,18 @@ async function stopTheWorld(page) {
   await page.keyboard.press('r');
 }
 
+// A ready-made world chosen from the Worlds menu by the keyboard: the menu
+// opened, the first world whose name starts with `letter` (for "b", "box":
+// 48 discs bouncing), chosen.
+async function chooseWorld(page, letter) {
+  await page.focus('#worlds');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#worlds-menu [role="menuitem"]:focus');
+  await page.keyboard.press(letter);
+  await page.keyboard.press('Enter');
+  await waitFor('the menu closed', () => page.$eval('#worlds-menu', (m) => m.hidden));
+}
+
 pageTest('the page loads cleanly, the scene has the focus, the first disc starts at the centre and falls', async (t, pageUrl) => {
   // The first frame's pixels, read from the canvas right after it is drawn.
   const {context, page, errors, scene} = await openPage(pageUrl, () => {
@@ -253,8 +276,11 @@ pageTest('a right press makes a selected disc where it was pressed', async (t, p
 });
 
 pageTest('"c" and Up change the panel\'s charge row, and the keys do not scroll the page', async (t, pageUrl) => {
-  // A window lower than the page, so that the page could scroll.
-  const {context, page, errors, panel} = await openPage(pageUrl, null, {width: 500, height: 600});
+  // A window lower than the page, so that the page could scroll, and so
+  // narrow that the panel shares its place with the keys: its tab chosen.
+  const {context, page, errors, panel} = await openPage(pageUrl, null, {width: 500, height: 500});
+  await page.click('#panel-tab');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'quarkwell', 'the keyboard the scene\'s');
   // Panel rows: the baseline of row r at (1 - y_r) / 2 of the canvas's
   // height, y_1 = 0.666 (x velocity) and y_4 = 0.166 (charge); the marker
   // from x = 0, the value from x = 165 (clip 0.1).
@@ -384,15 +410,16 @@ pageTest('a junk file shows the desktop\'s message and the page stays live', asy
   await context.close();
 });
 
-// The title a replay of the desktop log shows at tick t: the time t ticks of
-// its 20 ms take, and its 240 ticks'.
+// The position a replay of the desktop log shows at tick t (the title
+// without the program's name): the time t ticks of its 20 ms take, and its
+// 240 ticks'.
 function replayTitle(t, paused) {
   const clock = (ticks) => {
     const cs = ticks * 2;
     const two = (n) => String(n).padStart(2, '0');
     return `${Math.floor(cs / 6000)}:${two(Math.floor(cs / 100) % 60)}.${two(cs % 100)}`;
   };
-  return `Quarkwell: replay ${clock(t)} / ${clock(240)}${paused ? ', paused' : ''}`;
+  return `replay ${clock(t)} / ${clock(240)}${paused ? ', paused' : ''}`;
 }
 
 // What the timeline shows.
@@ -459,7 +486,7 @@ pageTest('a replay moves by the timeline and the keys, its energy curve grows as
   const {context, page, errors, scene} = await openPage(pageUrl);
   let now = await timeline(page);
   assert.strictEqual(now.shown, false, 'no timeline to move in while live');
-  assert.strictEqual(now.position, 'Quarkwell');
+  assert.strictEqual(now.position, 'live');
 
   await replayDesktopLog(page);
   // Down halves the speed: an eighth of the recorded pace leaves time to
@@ -545,7 +572,7 @@ pageTest('a replay moves by the timeline and the keys, its energy curve grows as
   assert.strictEqual(await text(page, '#message'), '');
   now = await timeline(page);
   assert.strictEqual(now.shown, false, 'live again: no timeline to move in');
-  assert.strictEqual(now.position, 'Quarkwell');
+  assert.strictEqual(now.position, 'live');
   assert.strictEqual(await page.title(), 'Quarkwell');
   assert.deepStrictEqual(errors, []);
   await context.close();
@@ -558,7 +585,7 @@ pageTest('Enter and the Take over button make a replay\'s world the user\'s at o
   await page.keyboard.press('Enter');
   await waitFor('live', async () => {
     const t = await timeline(page);
-    return !t.shown && t.position === 'Quarkwell';
+    return !t.shown && t.position === 'live';
   });
   assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
   // The keys and the mouse are the world's again.
@@ -569,7 +596,7 @@ pageTest('Enter and the Take over button make a replay\'s world the user\'s at o
   await page.click('#take-over');
   await waitFor('live', async () => {
     const t = await timeline(page);
-    return !t.shown && t.position === 'Quarkwell';
+    return !t.shown && t.position === 'live';
   });
   assert.deepStrictEqual(errors, []);
   await context.close();
@@ -622,12 +649,7 @@ pageTest('a replay taken over at a tick and saved: the desktop replays the log t
 pageTest('a ready-made world from the list opens live, taking a replay over first, and its session saved replays on the desktop from that world', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   const downloads = await allowDownloads(context);
-  // The list chosen from by the keyboard: "b", the first letter of "box",
-  // 48 discs bouncing.
-  const chooseBox = async () => {
-    await page.focus('#scenes');
-    await page.keyboard.press('b');
-  };
+  const chooseBox = () => chooseWorld(page, 'b');
   const box = async (what) => {
     const found = await waitFor(what, async () => {
       const now = discs(await pixels(scene));
@@ -640,7 +662,7 @@ pageTest('a ready-made world from the list opens live, taking a replay over firs
   await chooseBox();
   await waitFor('live', async () => {
     const now = await timeline(page);
-    return !now.shown && now.position === 'Quarkwell';
+    return !now.shown && now.position === 'live';
   });
   await box('the box\'s discs');
   assert.strictEqual(await text(page, '#digest'), '', 'taken over, not played to its end');
@@ -838,8 +860,7 @@ test('after one visit the page opens with no network, and a ready-made world run
     await page.waitForSelector('body[data-ready="yes"]', {timeout: deadline});
     assert.strictEqual(await page.evaluate(() => crossOriginIsolated), true, 'still on every core');
     const scene = await page.$('#quarkwell');
-    await page.focus('#scenes');
-    await page.keyboard.press('b');
+    await chooseWorld(page, 'b');
     const found = await waitFor('the box\'s discs', async () => {
       const now = discs(await pixels(scene));
       return now.length >= 40 && now;
@@ -1053,7 +1074,7 @@ pageTest('the session is kept: after a reload the page offers to go on, and goin
   const seconds = Math.floor(ticks * 20 / 1000);
   assert.strictEqual(offered, `Go on from the last session (${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}, 3 particles)?`);
   await page.click('#go-on-yes');
-  await waitFor('live', async () => (await timeline(page)).position === 'Quarkwell');
+  await waitFor('live', async () => (await timeline(page)).position === 'live');
   assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true);
   assert.strictEqual(await text(page, '#digest'), digest, 'the world at the kept session\'s last tick');
   assert.deepStrictEqual(await places(scene), shown);
@@ -1109,8 +1130,7 @@ pageTest('Undo by its button and by Ctrl+Z takes the latest input back, Redo giv
 pageTest('Copy link after opening a ready-made world: the link replays that world to the page\'s digest', async (t, pageUrl) => {
   const {context, page, errors, scene} = await openPage(pageUrl);
   await allowDownloads(context);
-  await page.focus('#scenes');
-  await page.keyboard.press('b');
+  await chooseWorld(page, 'b');
   await waitFor('the box\'s discs', async () => discs(await pixels(scene)).length >= 40);
   await page.focus('#quarkwell');
   await page.keyboard.press('c');
@@ -1160,7 +1180,7 @@ test('a kept session that cannot be read is dropped with one line, and the page 
   const line = await waitFor('the line', () => text(page, '#message'));
   assert.match(line, /^quarkwell: the kept session could not be read \(byte \d+: [^\n]+\): it was dropped$/);
   assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true, 'no offer');
-  assert.strictEqual((await timeline(page)).position, 'Quarkwell', 'a fresh world, live');
+  assert.strictEqual((await timeline(page)).position, 'live', 'a fresh world, live');
   // The fresh session is kept in its place: the next load offers it.
   await waitFor('kept', () => page.evaluate(() => document.body.dataset.kept === 'yes'));
   await page.reload();
@@ -1376,49 +1396,167 @@ async function shownControls(page) {
   }));
 }
 
-pageTest('at every screen size the scene and the whole control bar are on the first screen, nothing scrolls sideways, every control has a name and, on a touch screen, room for a finger, and a press lands where it is made', async (t, pageUrl) => {
-  // The scene is as large as fits with the control bar (100 px) under it,
-  // and the toolbar, the panel and the help beside it on a screen wider
-  // than high, the toolbar above and the rest below on one higher than
-  // wide.
+// The accessibility engine, axe-core, run in the page: its violations, each
+// with the elements it was found on.
+const axeSource = fs.readFileSync(path.join(__dirname, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+async function accessibilityViolations(page) {
+  if (!(await page.evaluate(() => typeof axe !== 'undefined'))) await page.addScriptTag({content: axeSource});
+  return page.evaluate(async () => (await axe.run(document, {resultTypes: ['violations']})).violations
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+}
+
+// Tab pressed from the scene until the focus comes round to a control it
+// reached before (past the page's end, it may rest on the page itself): the
+// controls it reached, each with whether a focus ring shows around it (a
+// file picker's around its label).
+async function tabbedThrough(page) {
+  await page.focus('#quarkwell');
+  const reached = [];
+  for (let i = 0; i < 100; ++i) {
+    await page.keyboard.press('Tab');
+    const now = await page.evaluate(() => {
+      const e = document.activeElement;
+      if (e === document.body) return null;
+      const s = getComputedStyle(e.type === 'file' ? e.parentElement : e);
+      return {id: e.id || e.dataset.key || e.textContent.trim(),
+              ring: s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2};
+    });
+    if (now === null) continue;
+    if (reached.some((r) => r.id === now.id)) break;
+    reached.push(now);
+  }
+  return reached;
+}
+
+// Every control shown and enabled: what Tab must reach.
+async function enabledControls(page) {
+  return page.$$eval('button, select, input, canvas[tabindex]', (all) => all.filter((e) => {
+    const r = (e.type === 'file' ? e.parentElement : e).getBoundingClientRect();
+    return !e.disabled && r.width > 0 && r.height > 0;
+  }).map((e) => e.id || e.dataset.key || e.textContent.trim()).sort());
+}
+
+// A finger's tap on a touch screen, a click elsewhere.
+async function press(page, selector, touch) {
+  const element = await page.$(selector);
+  if (touch) await element.tap();
+  else await element.click();
+}
+
+pageTest('at every screen size, live and looking back, the scene, the whole position, the transport and the key buttons are on the first screen with nothing to scroll, the panel is one tap away, messages show in view and go, the help fits, Tab reaches every control with a ring, and the accessibility engine finds no fault', async (t, pageUrl) => {
+  // The scene as large as fits (in the dark theme on the wide screen):
+  // beside the toolbar, the panel and the keys on a screen wider than high,
+  // above them on one higher than wide, and on a phone on its side beside
+  // the toolbar as a rail with the control bar, the panel and the keys at
+  // its other side. Where room is short the panel and the keys share a
+  // place under two tabs.
   const cases = [
-    {name: 'a wide screen', viewport: {width: 1920, height: 1080}, scene: 956, panel: 'beside'},
-    {name: 'a laptop', viewport: {width: 1366, height: 768}, scene: 644, panel: 'beside'},
-    {name: 'a small laptop', viewport: {width: 1280, height: 720}, scene: 596, panel: 'beside'},
-    {name: 'the tests\' window', viewport: {width: 1200, height: 924}, scene: 800, panel: 'beside'},
-    {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 584, panel: 'below'},
-    {name: 'a phone', viewport: phone, scene: 374, panel: 'below'},
+    {name: 'a wide screen, dark', viewport: {width: 1920, height: 1080}, scene: 938, panel: 'beside', dark: true},
+    {name: 'a laptop', viewport: {width: 1366, height: 768}, scene: 626, panel: 'beside'},
+    {name: 'a small laptop', viewport: {width: 1280, height: 720}, scene: 578, panel: 'beside'},
+    {name: 'a narrow window', viewport: {width: 600, height: 900}, scene: 446, panel: 'a tab'},
+    {name: 'a phone', viewport: phone, scene: 374, panel: 'a tab'},
     {name: 'a phone on its side', viewport: {width: 844, height: 390, hasTouch: true, isMobile: true},
-     scene: 266, panel: 'beside'},
+     scene: 378, panel: 'a tab'},
     {name: 'a tablet', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
-     scene: 752, panel: 'below'},
+     scene: 622, panel: 'below'},
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const {context, page, errors, scene} = await openPage(pageUrl, null, c.viewport);
-      const screen = await page.evaluate(() => ({width: innerWidth, height: innerHeight,
-                                                  scrollWidth: document.documentElement.scrollWidth}));
-      assert.strictEqual(screen.width, c.viewport.width, 'laid out at the screen\'s width');
-      assert.ok(screen.scrollWidth <= screen.width, `nothing beyond the screen's width: ${screen.scrollWidth}`);
+      if (c.dark) await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+      await allowDownloads(context);
+      const touch = !!c.viewport.hasTouch;
+      const inside = (b, view) => b.width > 0 && b.left >= 0 && b.top >= 0 && b.right <= view.width &&
+                                  b.bottom <= view.height;
+      const firstScreen = async (when) => {
+        const view = await page.evaluate(() => ({
+          width: innerWidth, height: innerHeight,
+          scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
+        }));
+        assert.strictEqual(view.width, c.viewport.width, 'laid out at the screen\'s width');
+        assert.ok(view.scrollWidth <= view.width && view.scrollHeight <= view.height,
+                  `${when}: nothing to scroll: ${JSON.stringify(view)}`);
+        const boxes = await page.$$eval('#quarkwell, #timeline, #position, #transport button, #keys button',
+                                        (all) => all.map((e) => {
+                                          const r = e.getBoundingClientRect();
+                                          return {id: e.id || e.dataset.key, left: r.left, top: r.top, right: r.right,
+                                                  bottom: r.bottom, width: r.width, height: r.height};
+                                        }));
+        assert.strictEqual(boxes.length, 3 + 6 + 16);
+        assert.deepStrictEqual(boxes.filter((b) => !inside(b, view)), [], `${when}: on the first screen`);
+        const position = await page.$eval('#position', (e) => ({text: e.textContent, whole: e.scrollWidth <= e.clientWidth}));
+        assert.ok(position.whole, `${when}: the whole position shows: ${position.text}`);
+        const controls = await shownControls(page);
+        assert.deepStrictEqual(controls.filter((b) => !b.named), [], `${when}: every control named`);
+        if (touch) {
+          // Within a pixel's rounding.
+          assert.deepStrictEqual(controls.filter((b) => b.width < 43.5 || b.height < 43.5), [],
+                                 `${when}: every control at least 44 by 44 on a touch screen`);
+        }
+        assert.deepStrictEqual(await accessibilityViolations(page), [], `${when}: the accessibility engine's faults`);
+        const reached = await tabbedThrough(page);
+        assert.deepStrictEqual(reached.map((r) => r.id).sort(), await enabledControls(page), `${when}: Tab reaches every control`);
+        assert.deepStrictEqual(reached.filter((r) => !r.ring), [], `${when}: a focus ring on each`);
+        return position.text;
+      };
+
       const s = await box(page, '#quarkwell');
       assert.deepStrictEqual([s.width, s.height], [c.scene, c.scene]);
-      const inside = (b) => b.left >= 0 && b.top >= 0 && b.right <= screen.width && b.bottom <= screen.height;
-      assert.ok(inside(s), `the whole scene on the first screen: ${JSON.stringify(s)}`);
+      assert.strictEqual(await firstScreen('live'), 'live');
+
+      // A message: the digest of the saved log, in view over the page.
+      await press(page, '#save-log', touch);
+      await waitFor('the digest', () => text(page, '#digest'));
+      const view = await page.evaluate(() => ({width: innerWidth, height: innerHeight}));
+      const toast = await box(page, '#digest');
+      assert.ok(inside(toast, view), `the message in view: ${JSON.stringify(toast)}`);
+
+      // Looking back, at the slowest speed: the longest position.
+      await press(page, '#look-back', touch);
+      for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
+      await waitFor('1/8x', async () => (await text(page, '#position')).includes('1/8x'));
+      assert.match(await firstScreen('looking back'), /^replay \d:\d\d\.\d\d \/ \d:\d\d\.\d\d, 1\/8x, paused$/);
+
+      // The message has gone by itself.
+      await waitFor('the message gone', async () => (await box(page, '#digest')).width === 0);
+
+      // The panel beside or below the scene and its bar, or one tap away.
       const bar = await box(page, '#timeline');
-      assert.ok(inside(bar), `the whole control bar on the first screen: ${JSON.stringify(bar)}`);
-      assert.ok(bar.top >= s.bottom && bar.top - s.bottom <= 8 && bar.left === s.left,
-                `the control bar under the scene: ${JSON.stringify(bar)}`);
-      // The panel with the keys' buttons.
-      const where = (b) => b.left >= s.right ? 'beside' : b.top >= bar.bottom ? 'below' : 'over';
-      assert.strictEqual(where(await box(page, '#panel-window')), c.panel);
-      const controls = await shownControls(page);
-      assert.deepStrictEqual(controls.filter((b) => !b.named), [], 'every control named');
-      if (c.viewport.hasTouch) {
-        // Within a pixel's rounding.
-        assert.deepStrictEqual(controls.filter((b) => b.width < 43.5 || b.height < 43.5), [],
-                               'every control at least 44 by 44 on a touch screen');
+      if (c.panel === 'a tab') {
+        assert.strictEqual((await box(page, '#panel-window')).width, 0, 'the panel under its tab');
+        await press(page, '#panel-tab', touch);
+        assert.ok(inside(await box(page, '#tardomere'), view), 'the panel on the first screen');
+        assert.strictEqual((await box(page, '#keys')).width, 0, 'the keys under their tab');
+        await press(page, '#keys-tab', touch);
+      } else {
+        const panel = await box(page, '#tardomere');
+        assert.ok(inside(panel, view), 'the panel on the first screen');
+        assert.strictEqual(panel.left >= s.right ? 'beside' : panel.top >= bar.bottom ? 'below' : 'over', c.panel);
       }
-      // The draw window is the scene's size: the world's spot under a press.
+
+      // The help for the device, within the screen and its own box.
+      await press(page, '#help-open', touch);
+      const help = await page.evaluate(() => {
+        const dialog = document.getElementById('help');
+        const r = dialog.getBoundingClientRect();
+        const shown = (id) => document.getElementById(id).getBoundingClientRect().width > 0;
+        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+                fits: [...dialog.querySelectorAll('*')].every((e) => e.getBoundingClientRect().right <= r.right + 0.5),
+                keys: shown('keys-help'), touch: shown('touch-help')};
+      });
+      assert.ok(inside(help, view), `the help within the screen: ${JSON.stringify(help)}`);
+      assert.ok(help.fits, 'the help within its box');
+      assert.deepStrictEqual([help.keys, help.touch], [!touch, touch], 'the keys\' help with a mouse, the touch help on a touch screen');
+      assert.deepStrictEqual(await accessibilityViolations(page), [], 'the help open: the accessibility engine\'s faults');
+      await page.keyboard.press('Escape');
+      await waitFor('the help closed', async () => (await box(page, '#help')).width === 0);
+
+      // Live again, nothing dropped; the draw window is the scene's size: the
+      // world's spot under a press.
+      await press(page, '#live', touch);
+      await waitFor('live', async () => (await text(page, '#position')) === 'live');
+      await page.focus('#quarkwell');
       await stopTheWorld(page);
       await rightPressMakesDisc(page, scene, Math.round(c.scene / 4), Math.round(c.scene * 3 / 4));
       assert.deepStrictEqual(errors, []);
@@ -1565,15 +1703,22 @@ pageTest('the key buttons steer a replay as the keys do', async (t, pageUrl) => 
   await context.close();
 });
 
-pageTest('the help lists the keys and the mouse as quarkwell --help does, a row each', async (t, pageUrl) => {
+pageTest('the help: with a keyboard, the keys and the mouse as quarkwell --help lists them, a row each, as the page takes them; on a touch screen, the touches and the buttons', async (t, pageUrl) => {
   const run = spawnSync(program, ['--help'], {encoding: 'utf8'});
   assert.strictEqual(run.status, 0, run.stderr);
   const keys = run.stdout.slice(run.stdout.indexOf('Keys and mouse'), run.stdout.indexOf('\n--from'));
   const words = (s) => s.replace(/\s+/g, ' ').trim();
+  const rowsOf = (page, table) => page.$$eval(`${table} tr`, (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const download = 'download the session so far, from its start, as session.qwl';
+
+  // The page's keys are the desktop's, but on the scene, and Ctrl+S (the
+  // section's last row) downloads.
   const {context, page, errors} = await openPage(pageUrl);
-  const rows = await page.$$eval('#keys-help tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
-  assert.strictEqual(words(rows.flat().join(' ')), words(keys));
-  assert.deepStrictEqual(rows[0], ['Keys and mouse, in the window "Quarkwell":']);
+  const rows = await rowsOf(page, '#keys-help');
+  assert.strictEqual(words(rows.flat().join(' ')),
+                     words(keys).replace('in the window "Quarkwell":', 'on the scene:')
+                         .replace(/Ctrl\+S save the session so far.*$/, `Ctrl+S ${download}`));
+  assert.deepStrictEqual(rows[0], ['Keys and mouse, on the scene:']);
   assert.deepStrictEqual(rows[1], ['right press', 'new particle at the pointer, selected']);
   assert.deepStrictEqual(rows.find((r) => r[0] === 'v g m c w f e a'),
                          ['v g m c w f e a', 'the arrow keys change: velocity, gravity, mass, charge, ' +
@@ -1582,6 +1727,38 @@ pageTest('the help lists the keys and the mouse as quarkwell --help does, a row 
                          ['Return', 'take over: the world as it is now is yours, live']);
   assert.deepStrictEqual(rows.find((r) => r[0] === 'Backspace'),
                          ['Backspace', 'look back: the session becomes a paused replay of itself']);
+  assert.deepStrictEqual(rows.find((r) => r[0] === 'Ctrl+S'), ['Ctrl+S', download]);
   assert.deepStrictEqual(errors, []);
   await context.close();
+
+  // On a phone: the touches for the mouse, and each key that a button gives
+  // under the name the button shows; no key without one.
+  const touch = await openPage(pageUrl, null, phone);
+  const touchRows = await rowsOf(touch.page, '#touch-help');
+  const heading = (name) => touchRows.findIndex((r) => r.length === 1 && r[0] === name);
+  const course = (name) => {
+    const from = heading(name);
+    assert.ok(from >= 0, `${name} in ${JSON.stringify(touchRows)}`);
+    const to = touchRows.findIndex((r, i) => i > from && r.length === 1);
+    return touchRows.slice(from + 1, to < 0 ? undefined : to);
+  };
+  assert.deepStrictEqual(course('Touch, on the scene:'), [
+    ['a touch held half a second', 'new particle at the pointer, selected'],
+    ['a tap', 'selects the particle nearest to the pointer'],
+    ['a finger moving', 'target of the cursor attraction'],
+  ]);
+  assert.deepStrictEqual(course('The buttons for the keys:').map((r) => r[0]),
+                         ['v g m c w f e a', '\u2190 \u2191 \u2193 \u2192', 'space', 'd', 'r', 'z']);
+  assert.deepStrictEqual(course('While a replay plays, the buttons steer it:').map((r) => r[0]),
+                         ['space', '\u2192 \u2190', '\u2191 \u2193', 'Undo, Redo', 'Take over', 'Live',
+                          'the slider', 'the speed']);
+  assert.deepStrictEqual(course('Time, with the buttons under the scene:'), [
+    ['Back', 'look back: the session becomes a paused replay of itself'],
+    ['Live', 'back to the latest tick, live, nothing dropped'],
+    ['Undo', 'undo: back to just before the latest key or press, live'],
+    ['Redo', 'redo what the last undo dropped, while nothing was input since'],
+    ['Save log', download],
+  ]);
+  assert.deepStrictEqual(touch.errors, []);
+  await touch.context.close();
 });
