@@ -66,11 +66,33 @@ panel_reader::table quarkwell_test::wait_table(
   return t;
 }
 
+namespace {
+// Whether the draw window still shows the time strip of a replay: its dark
+// ground in the bottom left corner, where the bar leaves it bare.
+bool shows_time_strip(const xharness::image& img) {
+  if (img.width < 2 || img.height < 2) return false;
+  const std::uint32_t p = img.at(1, img.height - 2);
+  const auto near = [](std::uint32_t c, int want) {
+    const int v = static_cast<int>(c & 0xff);
+    return v >= want - 3 && v <= want + 3;
+  };
+  return near(p >> 16, 33) && near(p >> 8, 36) && near(p, 43);
+}
+}  // namespace
+
+// Live again ("Quarkwell"), the title comes before the frame: the wait goes
+// on until the frame without the time strip is there too.
 ::testing::AssertionResult quarkwell_test::title_becomes(const std::string& want) const {
   std::string now;
-  if (xharness::wait_until([&] { return (now = x_.title(draw_)) == want; }, patience))
+  if (xharness::wait_until(
+          [&] {
+            return (now = x_.title(draw_)) == want &&
+                   (want != "Quarkwell" || !shows_time_strip(scene()));
+          },
+          patience))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the title is '" << now << "', not '" << want << "'";
+  return ::testing::AssertionFailure()
+         << "the title is '" << now << "', not '" << want << "', or the time strip is still drawn";
 }
 
 ::testing::AssertionResult quarkwell_test::ends_paused() const {
