@@ -15,6 +15,7 @@
 #include "quarkwell_fixture.h"
 #include "session_runs.h"
 #include "temp_dir.h"
+#include "view/time_strip.h"
 
 namespace {
 // 240 ticks of 20 ms in an 800 by 800 window, recorded by the program.
@@ -82,10 +83,12 @@ xharness::image png_pixels(const std::string& path) {
   return img;
 }
 
-std::size_t different_pixels(const xharness::image& a, const xharness::image& b) {
+// The pixels that differ, leaving out the bottom `rows` rows.
+std::size_t different_pixels(const xharness::image& a, const xharness::image& b, int rows = 0) {
   if (a.width != b.width || a.height != b.height) return a.pixels.size() + b.pixels.size();
   std::size_t n = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  const std::size_t compared = a.pixels.size() - static_cast<std::size_t>(rows) * a.width;
+  for (std::size_t i = 0; i < compared; ++i) n += a.pixels[i] != b.pixels[i] ? 1 : 0;
   return n;
 }
 
@@ -158,10 +161,16 @@ TEST_F(exported_frames, equal_the_draw_window_at_the_same_ticks_of_the_replay) {
     std::snprintf(name, sizeof name, "frame-%03d.png", s.tick);
     const xharness::image frame = png_pixels(dir_.file(name));
     ASSERT_EQ(frame.width, 800) << name;
+    // The window shows the time strip over its bottom rows while paused;
+    // the export leaves it out, and the rest is the same.
     std::size_t differ = 0;
     EXPECT_TRUE(xharness::wait_until(
-        [&] { return (differ = different_pixels(scene(), frame)) == 0; }, patience))
+        [&] { return (differ = different_pixels(scene(), frame, time_strip_pixels)) == 0; },
+        patience))
         << name << ": " << differ << " pixels differ from the window at tick " << s.tick;
+    EXPECT_GT(different_pixels(scene(), frame), 0u) << "the strip is in the window";
+    EXPECT_NE(frame.at(1, frame.height - 2), scene().at(1, frame.height - 2))
+        << name << ": the export leaves the strip out";
   }
 }
 
