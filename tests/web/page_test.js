@@ -1755,7 +1755,7 @@ pageTest('the help: with a keyboard, the keys and the mouse as quarkwell --help 
   assert.deepStrictEqual(course('Time, with the buttons under the scene:'), [
     ['Back', 'look back: the session becomes a paused replay of itself'],
     ['Live', 'back to the latest tick, live, nothing dropped'],
-    ['Undo', 'undo: back to just before the latest key or press, live'],
+    ['Undo', 'undo: back to just before the latest key, press or take-over, live'],
     ['Redo', 'redo what the last undo dropped, while nothing was input since'],
     ['Save log', download],
   ]);
