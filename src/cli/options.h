@@ -23,6 +23,7 @@ struct cli_options {
   std::string link;   // --link LOG: print a link that replays LOG in the page
   std::string base;   // --base URL: the page's address the link starts with, if not the default
   std::string export_file;  // --export FILE: with --replay, a video of it, no windows
+  std::string crf;          // --crf N: with --export, the video's constant quality
   // Not empty when the command line cannot be followed: one line saying why,
   // with a pointer to --help.
   std::string error;
