@@ -55,8 +55,8 @@ constexpr option_row option_table[] = {
      "is a pattern like frames/%05d.png for a PNG a frame"},
     {"--crf", nullptr, &cli_options::crf, "N", "a number",
      "with --export to .mp4 or .webm: constant quality N,\n"
-     "from 0, the best, to 51 for .mp4 (18 if not given)\n"
-     "or 63 for .webm (24 if not given); a higher N makes\n"
+     "from 0, the best, to 51 for .mp4 (16 if not given)\n"
+     "or 63 for .webm (34 if not given); a higher N makes\n"
      "a smaller file with a softer picture"},
     {"--link", nullptr, &cli_options::link, "LOG", "a log",
      "print a link that replays the log LOG in the page,\n"
