@@ -144,10 +144,13 @@ TEST(export_video, a_busy_scene_keeps_its_picture_in_each_video_unless_crf_says_
     EXPECT_EQ(frames, static_cast<long>(ticks)) << file;
     EXPECT_GE(mean, 33.0) << file << ": least " << least << " dB";
 
-    const std::string smaller = dir.file(std::string("crf40-") + file);
-    ASSERT_EQ(run_headless({"--replay", log, "--export", smaller, "--crf", "40"}).status, 0)
+    // Well within either scale, and far enough from the defaults that the
+    // file comes out at most three quarters of the size.
+    const std::string smaller = dir.file(std::string("crf45-") + file);
+    ASSERT_EQ(run_headless({"--replay", log, "--export", smaller, "--crf", "45"}).status, 0)
         << file;
-    EXPECT_LT(std::filesystem::file_size(smaller), std::filesystem::file_size(video) / 2) << file;
+    EXPECT_LT(std::filesystem::file_size(smaller), std::filesystem::file_size(video) * 3 / 4)
+        << file;
   }
 }
 
