@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +18,11 @@
 #include "gl/scene_gl.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
-#include "seek.h"
+#include "record/scene_log.h"
 #include "video/encoder.h"
 #include "video/formats.h"
 #include "video/offscreen_gl.h"
+#include "video_psnr.h"
 #include "view/disc_batch.h"
 #include "world/host.h"
 
@@ -72,36 +72,6 @@ double megabytes_in(const std::filesystem::path& dir) {
   return bytes / 1048576.0;
 }
 
-// The PSNR of each frame of `video` against its PNG frame in `pngs` (a
-// pattern), by ffmpeg's psnr filter over the 4:2:0 YUV the encoder is
-// given: the PNG converted as the export converts it (BT.709, limited
-// range). In RGB the 4:2:0 colour alone keeps 1000 coloured discs on white
-// below 40 dB. The least and the mean over the frames, and how
-// many were compared; false if ffmpeg could not.
-bool psnr_of(const std::string& video, const std::string& pngs, const std::string& stats,
-             double& least, double& mean, long& frames) {
-  const std::string command =
-      "ffmpeg -nostdin -v error -i '" + video + "' -framerate 50 -i '" + pngs +
-      "' -lavfi '[0:v]format=yuv420p[a];"
-      "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[a][b]psnr=stats_file=" +
-      stats + "' -f null - 2>/dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  std::ifstream lines(stats);
-  least = 1e9;
-  double sum = 0;
-  frames = 0;
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find("psnr_avg:");
-    if (at == std::string::npos) continue;
-    const double db = std::atof(line.c_str() + at + 9);  // "inf" for a frame without error
-    least = std::min(least, db);
-    sum += db;
-    ++frames;
-  }
-  mean = frames > 0 ? sum / frames : 0;
-  return frames > 0;
-}
-
 // Where a frame's time goes: the first `staged_ticks` ticks of `log_bytes`
 // exported to `format` in this process, every stage in turn on one thread
 // (the encoder too), each timed: the tick, the drawing in Mesa's software
@@ -115,8 +85,8 @@ bool stage_line(const export_format& format, const std::string& log_bytes, const
   std::string error;
   bool unwritable = false;
   const std::string file = dir + "/staged" + (format.numbered ? "%05d" : "") + format.ending;
-  const std::unique_ptr<frame_output> out =
-      open_frame_output(format, file, width, height, log.header().delay, 1, error, unwritable);
+  const std::unique_ptr<frame_output> out = open_frame_output(
+      format, file, width, height, log.header().delay, 1, format.crf_default, error, unwritable);
   offscreen_gl gl;
   if (!out || !gl.open(width, height)) return false;
   prepare_scene_gl();
@@ -162,7 +132,7 @@ bool export_table(const char* program) {
     return false;
   }
   const std::string log = dir + "/gas.qwl";
-  const std::string log_bytes = gas_session(particles, ticks);
+  const std::string log_bytes = scene_log(scene_kind::gas, particles, ticks);
   std::ofstream(log, std::ios::binary) << log_bytes;
   const double session = ticks * 0.020;
 

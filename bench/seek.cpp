@@ -7,6 +7,7 @@
 #include "physics/digest.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/scene_log.h"
 #include "record/session_log.h"
 #include "record/timeline.h"
 #include "stopwatch.h"
@@ -15,27 +16,12 @@
 #include "world/scenes.h"
 #include "world/state.h"
 
-std::string gas_session(int count, std::size_t ticks) {
-  session_log::header h;
-  h.program_version = "bench";
-  h.delay = 20;
-  h.width = 800;
-  h.height = 800;
-  std::string bytes;
-  session_log::encode(h, bytes);
-  make_scene(scene_kind::gas, count);
-  session_log::encode(save_world(), bytes);
-  for (std::size_t t = 0; t < ticks; ++t)
-    session_log::encode(session_log::record{session_log::kind::tick, 0, 0, 0, 0, 0}, bytes);
-  return bytes;
-}
-
 void seek_table(bool quick) {
   const int count = quick ? 200 : 1000;
   const std::size_t ticks = quick ? 2000 : 30000;
   const replayed_host sizes(no_frames);
   log_reader log;
-  if (!log.parse(gas_session(count, ticks))) {
+  if (!log.parse(scene_log(scene_kind::gas, count, ticks))) {
     std::fprintf(stderr, "quarkwell-bench: %s\n", log.error().c_str());
     return;
   }

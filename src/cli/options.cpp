@@ -53,6 +53,11 @@ constexpr option_row option_table[] = {
      "in FILE, a frame a tick at the log's size and pace;\n"
      "FILE ends in .mp4 (H.264), .webm (VP9) or .gif, or\n"
      "is a pattern like frames/%05d.png for a PNG a frame"},
+    {"--crf", nullptr, &cli_options::crf, "N", "a number",
+     "with --export to .mp4 or .webm: constant quality N,\n"
+     "from 0, the best, to 51 for .mp4 (16 if not given)\n"
+     "or 63 for .webm (34 if not given); a higher N makes\n"
+     "a smaller file with a softer picture"},
     {"--link", nullptr, &cli_options::link, "LOG", "a log",
      "print a link that replays the log LOG in the page,\n"
      "and exit; only --base goes with it"},
@@ -120,6 +125,9 @@ constexpr option_rule option_rules[] = {
     {option("--last"), rule_kind::excludes, bit("--replay")},
     {option("--last"), rule_kind::excludes, bit("--from")},
     {option("--last"), rule_kind::excludes, bit("--scene")},
+    {option("--crf"), rule_kind::needs, bit("--export"), "'--export FILE'"},
+    {option("--crf"), rule_kind::value, 0,
+     "'--crf' needs a whole number 0 or more, such as 23, not '", tick_number, "'"},
     {option("--from"), rule_kind::excludes, bit("--replay")},
     {option("--scene"), rule_kind::excludes, bit("--replay")},
     {option("--scene"), rule_kind::excludes, bit("--from")},
@@ -194,7 +202,8 @@ constexpr const char* notes_text =
     "                     processor's count if unset. Any count gives the same\n"
     "                     result.\n";
 
-// A tick: decimal digits, no sign, small enough for any log.
+// A tick, or a CRF before the export checks its range: decimal digits, no
+// sign, small enough for any log.
 bool tick_number(const std::string& text) {
   return !text.empty() && text.size() <= 18 &&
          text.find_first_not_of("0123456789") == std::string::npos;

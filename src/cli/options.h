@@ -26,6 +26,7 @@ struct cli_options {
   bool sessions = false;    // --sessions: list the kept sessions
   bool last = false;        // --last: go on from the latest kept session
   bool no_keep = false;     // --no-keep: keep no session of this run
+  std::string crf;          // --crf N: with --export, the video's constant quality
   // Not empty when the command line cannot be followed: one line saying why,
   // with a pointer to --help.
   std::string error;

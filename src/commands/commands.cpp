@@ -74,7 +74,8 @@ std::optional<int> run_log_command(const cli_options& asked, log_reader& log, st
                                                    std::to_string(log.ticks()) + " ticks"),
                     err);
   }
-  if (!asked.export_file.empty()) return export_replay(log, log_name, asked.export_file, err);
+  if (!asked.export_file.empty())
+    return export_replay(log, log_name, asked.export_file, asked.crf, err);
   if (asked.headless) {
     part_file trace;
     if (!asked.trace.empty() && !trace.open(asked.trace))

@@ -231,9 +231,10 @@ class filter_graph {
 AVPixelFormat pixels_of(const export_format& format) { return av_get_pix_fmt(format.pixels); }
 
 // An encoder of `format` for frames of width by height, one every `delay`
-// ms, its time base that interval, so a frame's time is its number.
+// ms, its time base that interval, so a frame's time is its number; at
+// constant quality `crf` where the format has it.
 codec_owner open_encoder(const export_format& format, int width, int height, int delay, int threads,
-                         bool global_header, std::string& error) {
+                         int crf, bool global_header, std::string& error) {
   const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
   if (codec == nullptr) {
     error = std::string("ffmpeg's libraries have no encoder ") + format.encoder;
@@ -261,6 +262,7 @@ codec_owner open_encoder(const export_format& format, int width, int height, int
   }
   if (global_header) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_options options(format.encoder_options);
+  if (format.crf_most > 0) av_dict_set_int(options.get(), "crf", crf, 0);
   const int code = avcodec_open2(c.get(), codec, options.get());
   if (code < 0) {
     error = std::string("cannot open the encoder ") + format.encoder + ": " + av_text(code);
@@ -305,11 +307,12 @@ class palette_maker {
 // through paletteuse with the palette of the whole video.
 class video_file : public frame_output {
  public:
-  video_file(const export_format& format, int width, int height, int delay)
+  video_file(const export_format& format, int width, int height, int delay, int crf)
       : format_(format),
         width_(width),
         height_(height),
         delay_(delay),
+        crf_(crf),
         palette_pass_(pixels_of(format) == AV_PIX_FMT_PAL8),
         convert_(width, height, palette_pass_ ? AV_PIX_FMT_RGB24 : pixels_of(format)) {}
 
@@ -326,7 +329,7 @@ class video_file : public frame_output {
       return fail(std::string("ffmpeg's libraries have no muxer ") + format_.muxer);
     muxer_.reset(muxer);
     std::string problem;
-    encoder_ = open_encoder(format_, width_, height_, delay_, threads,
+    encoder_ = open_encoder(format_, width_, height_, delay_, threads, crf_,
                             (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0, problem);
     if (!encoder_) return fail(problem);
     stream_ = avformat_new_stream(muxer_.get(), nullptr);
@@ -439,7 +442,7 @@ class video_file : public frame_output {
   }
 
   const export_format& format_;
-  int width_, height_, delay_;
+  int width_, height_, delay_, crf_;
   bool palette_pass_;
   part_file part_;
   converter convert_;
@@ -472,7 +475,7 @@ class png_frames : public frame_output {
     probe.discard();
     if (!convert_.ready()) return fail("cannot convert the frames");
     std::string problem;
-    encoder_ = open_encoder(format_, width, height, delay, threads, false, problem);
+    encoder_ = open_encoder(format_, width, height, delay, threads, 0, false, problem);
     if (!encoder_) return fail(problem);
     packet_.reset(av_packet_alloc());
     return packet_ != nullptr || fail("out of memory");
@@ -530,7 +533,7 @@ class png_frames : public frame_output {
 
 std::unique_ptr<frame_output> open_frame_output(const export_format& format,
                                                 const std::string& file, int width, int height,
-                                                int delay, int threads, std::string& error,
+                                                int delay, int threads, int crf, std::string& error,
                                                 bool& unwritable) {
   unwritable = false;
   // ffmpeg's libraries speak only of real trouble.
@@ -541,7 +544,7 @@ std::unique_ptr<frame_output> open_frame_output(const export_format& format,
     error = frames->error();
     return nullptr;
   }
-  auto video = std::make_unique<video_file>(format, width, height, delay);
+  auto video = std::make_unique<video_file>(format, width, height, delay, crf);
   if (video->open(file, threads, unwritable)) return video;
   error = video->error();
   video->discard();

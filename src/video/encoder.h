@@ -45,10 +45,11 @@ class frame_output {
 
 // An output of `format` to `file` for frames of width by height pixels, one
 // every `delay` ms, encoded on `threads` threads of the encoder's own (0: as
-// many as the processor has). Null if it cannot be made: `error` says why,
+// many as the processor has), at constant quality `crf` where the format
+// has it (crf_of in video/formats.h). Null if it cannot be made: `error` says why,
 // and `unwritable` whether it is because `file` cannot be written; nothing
 // is left behind then.
 std::unique_ptr<frame_output> open_frame_output(const export_format& format,
                                                 const std::string& file, int width, int height,
-                                                int delay, int threads, std::string& error,
+                                                int delay, int threads, int crf, std::string& error,
                                                 bool& unwritable);

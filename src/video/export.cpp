@@ -77,10 +77,12 @@ std::string rate_text(int delay) {
 }  // namespace
 
 int export_replay(log_reader& log, const std::string& log_name, const std::string& file,
-                  std::FILE* err) {
+                  const std::string& crf, std::FILE* err) {
   const export_format* const format = export_format_of(file);
-  if (format == nullptr) {
-    std::fprintf(err, "%s\n", usage_problem(unknown_format_problem(file)).c_str());
+  const std::string usage =
+      format == nullptr ? unknown_format_problem(file) : crf_problem(*format, crf);
+  if (!usage.empty()) {
+    std::fprintf(err, "%s\n", usage_problem(usage).c_str());
     return exit_usage;
   }
   const std::string problem = export_problem(log, *format);
@@ -95,8 +97,8 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
   const int delay = log.header().delay;
   std::string error;
   bool unwritable = false;
-  const std::unique_ptr<frame_output> out =
-      open_frame_output(*format, file, width, height, delay, 0, error, unwritable);
+  const std::unique_ptr<frame_output> out = open_frame_output(
+      *format, file, width, height, delay, 0, crf_of(*format, crf), error, unwritable);
   if (!out) {
     std::fprintf(err, "quarkwell: %s\n", error.c_str());
     return unwritable ? exit_usage : 1;

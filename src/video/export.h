@@ -11,13 +11,15 @@
 #include "record/log_reader.h"
 
 // Exports the checked `log`, read from `log_name`, to `file` in the format
-// its name asks for (video/formats.h), with the progress and one line at the
-// end on `err`. The exit status: 0; exit_usage, before any work and with no
-// file left, when the name asks for no format, the log cannot be exported
+// its name asks for (video/formats.h), at the constant quality `crf` (--crf's
+// digits; empty for the format's default), with the progress and one line at
+// the end on `err`. The exit status: 0; exit_usage, before any work and with
+// no file left, when the name asks for no format, `crf` does not go with it
+// (crf_problem), the log cannot be exported
 // (no tick, no pixels, a size the encoder cannot take) or `file` cannot be
 // written; 1 when drawing or encoding fails; 128 plus the
 // signal's number on SIGINT or SIGTERM. Whatever stops it leaves no half
 // file: a video's .part is removed, and so is every PNG frame this run
 // wrote.
 int export_replay(log_reader& log, const std::string& log_name, const std::string& file,
-                  std::FILE* err);
+                  const std::string& crf, std::FILE* err);

@@ -71,6 +71,24 @@ std::string unknown_format_problem(const std::string& file) {
          ", or be a pattern of " + patterns;
 }
 
+std::string crf_problem(const export_format& format, const std::string& crf) {
+  if (crf.empty()) return "";
+  if (format.crf_most == 0) {
+    // "'--crf' is for .mp4 and .webm, not for .gif"
+    std::string endings;
+    for (const export_format& f : export_formats)
+      if (f.crf_most > 0) endings += std::string(endings.empty() ? "" : " and ") + f.ending;
+    return "'--crf' is for " + endings + ", not for " + format.ending;
+  }
+  if (std::stoull(crf) <= static_cast<unsigned long long>(format.crf_most)) return "";
+  return std::string("'--crf' for ") + format.ending + " (" + format.codec_name + ") is 0 to " +
+         std::to_string(format.crf_most) + ", not " + crf;
+}
+
+int crf_of(const export_format& format, const std::string& crf) {
+  return crf.empty() ? format.crf_default : std::stoi(crf);
+}
+
 std::string frame_file_name(const std::string& pattern, std::uint64_t number) {
   number_place place;
   find_number_place(pattern, place);

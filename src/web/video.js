@@ -9,13 +9,20 @@
 'use strict';
 
 (function () {
-  // The encoder's codec strings, with the muxer's names for them.
-  const codecs = [{codec: 'vp09.00.10.08', muxer: 'vp9'}, {codec: 'vp8', muxer: 'vp8'}];
+  // The encoder's codec strings, with the muxer's names for them, and how
+  // each keeps the picture whatever the scene (README, Speed): VP9 at a
+  // constant quantizer, so that a crowd of discs stays sharp and a few
+  // discs stay small; 63, the coarsest, still keeps a thousand moving discs
+  // at 43 dB, where a variable rate let every other frame fall to 22 to 30.
+  // VP8, which has no such mode here, at a variable rate of at most 60
+  // Mbit/s, which kept the crowd at 38 dB.
+  const codecs = [
+    {codec: 'vp09.00.10.08', muxer: 'vp9', mode: {bitrateMode: 'quantizer'}, quantizer: 63},
+    {codec: 'vp8', muxer: 'vp8', mode: {bitrateMode: 'variable', bitrate: 60e6}},
+  ];
   // Frames waiting in the encoder before the next tick waits for room: the
   // memory a long session takes is the video's, not its frames'.
   const queued = 4;
-  // Bits a second at most, as the desktop's VP9.
-  const bitrate = 6e6;
 
   // Set up once the page has started (page.js); the session's state brings
   // the button up to date.
@@ -37,10 +44,14 @@
     };
     document.addEventListener('quarkwell-session', show);
 
+    // The first codec the browser takes, with its configuration and the
+    // options each frame is encoded with.
     const supported = async function (config) {
       for (const c of codecs) {
-        const tried = Object.assign({}, config, {codec: c.codec});
-        if ((await VideoEncoder.isConfigSupported(tried)).supported) return {config: tried, muxer: c.muxer};
+        const tried = Object.assign({}, config, c.mode, {codec: c.codec});
+        if ((await VideoEncoder.isConfigSupported(tried)).supported) {
+          return {config: tried, muxer: c.muxer, frame: c.quantizer === undefined ? {} : {vp9: {quantizer: c.quantizer}}};
+        }
       }
       throw new Error('this browser encodes neither VP9 nor VP8');
     };
@@ -70,11 +81,9 @@
       const interval = Module._web_video_interval();
       progress.max = ticks;
       // Realtime: the encoder at its fast speeds, a frame out for each frame
-      // in, where the default quality mode takes far longer a frame; the
-      // rate a cap on crowded scenes that a few discs stay far below.
+      // in, where the default quality mode takes far longer a frame.
       const chosen = await supported({width: scene.width, height: scene.height,
-                                      framerate: 1000 / interval, latencyMode: 'realtime',
-                                      bitrate: bitrate, bitrateMode: 'variable'});
+                                      framerate: 1000 / interval, latencyMode: 'realtime'});
       const target = new Mediabunny.BufferTarget();
       const output = new Mediabunny.Output({format: new Mediabunny.WebMOutputFormat(), target});
       const track = new Mediabunny.EncodedVideoPacketSource(chosen.muxer);
@@ -103,7 +112,7 @@
           const frame = new VideoFrame(upright(), {format: 'RGBX', codedWidth: scene.width,
                                                    codedHeight: scene.height, timestamp: i * interval * 1000,
                                                    duration: interval * 1000});
-          encoder.encode(frame, {keyFrame: i % keyEvery === 0});
+          encoder.encode(frame, Object.assign({keyFrame: i % keyEvery === 0}, chosen.frame));
           frame.close();
           progress.value = i + 1;
           done.textContent = `${i + 1} of ${ticks} ticks`;

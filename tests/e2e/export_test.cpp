@@ -1,5 +1,6 @@
 // Videos of a replay, made without a display: ffprobe reads each format's
-// codec, size, frames and length back; PNG frames equal the draw window's
+// codec, size, frames and length back; a busy scene's videos keep its
+// picture, and --crf trades it for size; PNG frames equal the draw window's
 // pixels at the same ticks of the same replay under Xvfb; what cannot be
 // exported is refused before any work, and an export stopped by a signal
 // leaves no file behind.
@@ -13,8 +14,10 @@
 #include <sstream>
 
 #include "quarkwell_fixture.h"
+#include "record/scene_log.h"
 #include "session_runs.h"
 #include "temp_dir.h"
+#include "video_psnr.h"
 #include "view/time_strip.h"
 
 namespace {
@@ -123,6 +126,37 @@ TEST(export_video, each_format_holds_a_frame_a_tick_at_the_logs_size_and_pace) {
   }
 }
 
+// A thousand charged discs that all move every frame, the hardest case for
+// the codecs: each video's frames against the PNG frames of the same ticks,
+// by the bench's measure (the mean over the frames of each frame's PSNR in
+// BT.709 4:2:0). At least 33 dB, where the settings before constant
+// quality gave 21 to 23 here. A higher --crf gives a smaller file.
+TEST(export_video, a_busy_scene_keeps_its_picture_in_each_video_unless_crf_says_otherwise) {
+  temp_dir dir;
+  constexpr std::size_t ticks = 100;
+  const std::string log = dir.file("gas.qwl"), pngs = dir.file("%03d.png");
+  temp_dir::write(log, scene_log(scene_kind::gas, 1000, ticks));
+  ASSERT_EQ(run_headless({"--replay", log, "--export", pngs}).status, 0);
+  for (const char* file : {"gas.mp4", "gas.webm"}) {
+    const std::string video = dir.file(file), err = dir.file("export.err");
+    const run_result r = run_headless({"--replay", log, "--export", video}, err);
+    ASSERT_EQ(r.status, 0) << file << ": " << text_of(err);
+    double least = 0, mean = 0;
+    long frames = 0;
+    ASSERT_TRUE(psnr_of(video, pngs, dir.file("psnr.log"), least, mean, frames)) << file;
+    EXPECT_EQ(frames, static_cast<long>(ticks)) << file;
+    EXPECT_GE(mean, 33.0) << file << ": least " << least << " dB";
+
+    // Well within either scale, and far enough from the defaults that the
+    // file comes out at most three quarters of the size.
+    const std::string smaller = dir.file(std::string("crf45-") + file);
+    ASSERT_EQ(run_headless({"--replay", log, "--export", smaller, "--crf", "45"}).status, 0)
+        << file;
+    EXPECT_LT(std::filesystem::file_size(smaller), std::filesystem::file_size(video) * 3 / 4)
+        << file;
+  }
+}
+
 // The window's title at `tick` of the recorded log, paused.
 std::string paused_title(int tick) {
   char text[64];
@@ -217,6 +251,15 @@ TEST(export_refused, before_any_work_with_one_line_and_no_file_left) {
       {{"--replay", recorded_log, "--export", dir.file("taken.mp4")}, "cannot write the video"},
       {{"--replay", recorded_log, "--export", dir.file("none/%04d.png")},
        "cannot write the frames"},
+      {{"--replay", recorded_log, "--export", dir.file("s.mp4"), "--crf", "52"},
+       "'--crf' for .mp4 (H.264) is 0 to 51, not 52; try 'quarkwell --help'"},
+      {{"--replay", recorded_log, "--export", dir.file("s.webm"), "--crf", "64"},
+       "'--crf' for .webm (VP9) is 0 to 63, not 64"},
+      {{"--replay", recorded_log, "--export", dir.file("s.gif"), "--crf", "20"},
+       "'--crf' is for .mp4 and .webm, not for .gif"},
+      {{"--replay", recorded_log, "--export", dir.file("s.mp4"), "--crf", "-1"},
+       "'--crf' needs a whole number 0 or more, such as 23, not '-1'"},
+      {{"--replay", recorded_log, "--crf", "20"}, "'--crf' needs '--export FILE'"},
   };
   for (const auto& c : cases) {
     const std::string shown = c.args.back();

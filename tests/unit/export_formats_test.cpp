@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/options.h"
 #include "video/formats.h"
 
 namespace {
@@ -65,6 +66,54 @@ TEST(export_formats, an_unknown_name_is_told_the_names_that_would_do) {
   EXPECT_EQ(unknown_format_problem("s\n.avi"),
             "cannot export to 's\\x0a.avi': the name must end in .mp4, .webm or .gif, or be a "
             "pattern of PNG frames such as frames/%05d.png");
+}
+
+// The command line checks that --crf is digits; the format, its range.
+TEST(export_formats, a_crf_goes_with_the_videos_within_each_ones_range) {
+  const struct {
+    const char* file;
+    const char* crf;
+    const char* problem;  // empty: it goes
+    int used;             // the CRF the export uses when it goes; -1: the default
+  } cases[] = {
+      {"s.mp4", "", "", -1},
+      {"s.mp4", "0", "", 0},
+      {"s.mp4", "51", "", 51},
+      {"s.mp4", "051", "", 51},
+      {"s.mp4", "52", "'--crf' for .mp4 (H.264) is 0 to 51, not 52", 0},
+      {"s.mp4", "999999999999999999", "'--crf' for .mp4 (H.264) is 0 to 51, not 999999999999999999",
+       0},
+      {"s.webm", "", "", -1},
+      {"s.webm", "63", "", 63},
+      {"s.webm", "64", "'--crf' for .webm (VP9) is 0 to 63, not 64", 0},
+      {"s.gif", "", "", -1},
+      {"s.gif", "10", "'--crf' is for .mp4 and .webm, not for .gif", 0},
+      {"%d.png", "10", "'--crf' is for .mp4 and .webm, not for .png", 0},
+  };
+  for (const auto& c : cases) {
+    const export_format* format = export_format_of(c.file);
+    ASSERT_NE(format, nullptr) << c.file;
+    EXPECT_EQ(crf_problem(*format, c.crf), c.problem) << c.file << " " << c.crf;
+    if (*c.problem == '\0') {
+      EXPECT_EQ(crf_of(*format, c.crf), c.used < 0 ? format->crf_default : c.used)
+          << c.file << " " << c.crf;
+    }
+  }
+}
+
+// --help says each video's range and default as the table has them.
+TEST(export_formats, the_help_gives_each_crf_range_and_default_of_the_table) {
+  const std::string help = usage_text();
+  int told = 0;
+  for (const export_format& f : export_formats) {
+    EXPECT_LE(f.crf_default, f.crf_most) << f.name;
+    if (f.crf_most == 0) continue;
+    const std::string said = std::to_string(f.crf_most) + " for " + f.ending + " (" +
+                             std::to_string(f.crf_default) + " if not given)";
+    EXPECT_NE(help.find(said), std::string::npos) << said;
+    ++told;
+  }
+  EXPECT_EQ(told, 2);
 }
 
 TEST(export_formats, a_pattern_of_png_frames_numbers_each_frame_where_its_conversion_is) {

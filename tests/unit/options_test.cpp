@@ -225,6 +225,40 @@ TEST(options, export_needs_a_replay_and_goes_with_no_recording_time_or_trace) {
   }
 }
 
+// Digits only here; the range is the format's (video/formats.h).
+TEST(options, crf_goes_with_an_export_and_is_a_whole_number) {
+  const struct {
+    std::vector<const char*> args;
+    std::string crf, error;
+  } cases[] = {
+      {{"--replay", "s.qwl", "--export", "s.mp4", "--crf", "28"}, "28", ""},
+      {{"--crf", "0", "--replay", "s.qwl", "--export", "s.webm"}, "0", ""},
+      {{"--replay", "s.qwl", "--export", "s.gif", "--crf", "99"}, "99", ""},
+      {{"--replay", "s.qwl", "--crf", "28"}, "", hint("'--crf' needs '--export FILE'")},
+      {{"--replay", "s.qwl", "--export", "s.mp4", "--crf"},
+       "",
+       hint("option '--crf' needs a number")},
+      {{"--replay", "s.qwl", "--export", "s.mp4", "--crf", "28", "--crf", "30"},
+       "",
+       hint("option '--crf' given twice")},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* a : c.args) shown += std::string("[") + a + "]";
+    const cli_options got = parse(c.args);
+    EXPECT_EQ(got.error, c.error) << shown;
+    if (c.error.empty()) {
+      EXPECT_EQ(got.crf, c.crf) << shown;
+    }
+  }
+  for (const char* wrong : {"-1", "+5", "2.5", "23k", " 23", "x"}) {
+    EXPECT_EQ(parse({"--replay", "s.qwl", "--export", "s.mp4", "--crf", wrong}).error,
+              hint(std::string("'--crf' needs a whole number 0 or more, such as 23, not '") +
+                   wrong + "'"))
+        << wrong;
+  }
+}
+
 TEST(options, usage_lists_every_option_key_and_mouse_action_within_80_columns) {
   const std::string text = usage_text();
   EXPECT_EQ(text.rfind("Usage: quarkwell [OPTION]...\n", 0), 0u) << text;
@@ -237,6 +271,7 @@ TEST(options, usage_lists_every_option_key_and_mouse_action_within_80_columns) {
         "  --replay FILE    play",
         "  --headless       with --replay:", "  --link LOG       print a link",
         "  --base URL       with --link:", "  --export FILE    with --replay, and no windows:",
+        "  --crf N          with --export to .mp4 or .webm:",
         "  v g m c w f e a  the arrow keys change: velocity, gravity, mass, charge,\n",
         "  right press      new", "  left press       selects", "  pointer motion   target",
         "  arrow keys       step", "  space            resets", "  d                deletes",

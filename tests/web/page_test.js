@@ -803,6 +803,70 @@ pageTest('"Save video" makes a WebM of an opened log, a frame a tick at its tick
   await context.close();
 });
 
+// The PSNR of frame `n` of `video` against `png`, a picture of the same
+// tick, by the desktop bench's measure of an export: both in 4:2:0 YUV, the
+// picture converted with the matrix and range the video is tagged with, the
+// three planes' errors weighted by their sizes (ffmpeg's psnr filter).
+function framePsnr(video, n, png) {
+  const tags = spawnSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries',
+                                     'stream=color_space,color_range', '-of', 'json', video], {encoding: 'utf8'});
+  const {color_space: matrix, color_range: range} = JSON.parse(tags.stdout).streams[0];
+  const run = spawnSync('ffmpeg', [
+    '-v', 'error', '-i', video, '-i', png, '-lavfi',
+    `[0:v]select=eq(n\\,${n}),setpts=PTS-STARTPTS,format=yuv420p[a];` +
+    `[1:v]scale=out_color_matrix=${matrix === 'bt709' ? 'bt709' : 'bt601'}:out_range=${range === 'pc' ? 'pc' : 'tv'},` +
+    'format=yuv420p[b];[a][b]psnr=stats_file=-', '-f', 'null', '-'], {encoding: 'utf8'});
+  assert.strictEqual(run.status, 0, run.stderr);
+  return Number(run.stdout.match(/psnr_avg:(\S+)/)[1]);
+}
+
+test('"Save video" of a thousand moving discs keeps the picture the page shows', async (t) => {
+  const {context, page, errors, scene} = await openPage(address);
+  const downloads = await allowDownloads(context);
+  // "g": the gas, a thousand charged discs that all move every tick, live.
+  await chooseWorld(page, 'g');
+  // The discs touch one another, so their share of the scene tells them.
+  const darkShare = (image) => {
+    let dark = 0;
+    for (let i = 0; i < image.data.length; i += 4) dark += image.data[i] + image.data[i + 1] + image.data[i + 2] < 150 ? 1 : 0;
+    return dark / (image.width * image.height);
+  };
+  await waitFor('the gas', async () => darkShare(await pixels(scene)) > 0.3);
+  await waitFor('100 ticks of it', () => page.evaluate(() => Module._web_video_ticks() >= 100));
+  // Looked back the session stands still at its last tick.
+  await scene.focus();
+  await page.keyboard.press('Backspace');
+  const {ticks} = await waitFor('paused', async () => {
+    const now = await timeline(page);
+    return now.position.endsWith(', paused') && now;
+  });
+  const started = Date.now();
+  const file = await saveVideo(page, downloads);
+  const took = (Date.now() - started) / 1000;
+  await waitFor('the progress bar at its end', async () => (await text(page, '#video-ticks')) === `${ticks} of ${ticks} ticks`);
+  const video = checkVideo(file, ticks, 20);
+
+  // Four frames near the end, none of them a key frame (one a second), each
+  // against the scene at its tick, stepped back to from the last.
+  const wanted = [ticks, ticks - 3, ticks - 12, ticks - 27].filter((k) => (k - 1) % 50 !== 0);
+  const measured = [];
+  for (let k = ticks; measured.length < wanted.length; --k) {
+    if (k < ticks) await page.keyboard.press('ArrowLeft');
+    await waitFor(`tick ${k}`, async () => (await timeline(page)).tick === k);
+    if (!wanted.includes(k)) continue;
+    const png = path.join(downloads, `tick-${k}.png`);
+    fs.writeFileSync(png, await still(page, scene));
+    measured.push(framePsnr(file, k - 1, png));
+  }
+  const mean = measured.reduce((a, b) => a + b) / measured.length;
+  t.diagnostic(`${ticks} ticks, ${fs.statSync(file).size} bytes (${video.codec_name}), saved in ${took} s; ` +
+               `PSNR ${measured.map((db) => db.toFixed(2)).join(', ')} dB`);
+  // At a variable rate of 6 Mbit/s the page's VP9 gave 21.5 dB here.
+  assert.ok(mean >= 33, `mean PSNR ${mean.toFixed(2)} dB`);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
 test('the page in one file fetches nothing but itself', async () => {
   const file = pathToFileURL(oneFile).href;
   const {context, errors, requests} = await openPage(file);
