@@ -142,11 +142,19 @@ void record_from_here() {
     say(cannot_record_line(recorded.writer()));
 }
 
+// Keeping ends for this session, with one line why: its file stays as far
+// as it got, and the session goes on unkept.
+void stop_keeping(const std::string& problem) {
+  keeping.stop();
+  keep_folder.clear();
+  say("quarkwell: the session is not kept: " + problem);
+  set_note("not kept: " + problem);
+}
+
 // The kept session starts with the session's first input or take-over.
 void keep_from_start() {
   if (!keep_problem.empty()) {
-    say("quarkwell: the session is not kept: " + keep_problem);
-    set_note("not kept: " + keep_problem);
+    stop_keeping(keep_problem);
     keep_problem.clear();
   }
   if (keep_folder.empty() || keeping.on()) return;
@@ -154,12 +162,7 @@ void keep_from_start() {
     keeping.name(kept_session_path(keep_folder, std::time(nullptr)));
     prune_kept_sessions(keep_folder, keeping.path());
   }
-  if (!keeping.start_with(kept)) {
-    keep_problem = keeping.error();
-    keeping.stop();
-    keep_folder.clear();
-    keep_from_start();
-  }
+  if (!keeping.start_with(kept)) stop_keeping(keeping.error());
 }
 
 // After the log was cut back or given back its tail, the files hold the
@@ -175,14 +178,7 @@ void append(const session_log::record& r) {
   ++changes;
   recorded.append(r);
   keeping.append(r);
-  // A full disk: the kept file stays as far as it got, and the session
-  // goes on unkept.
-  if (keeping.on() && keeping.writer().failed()) {
-    keep_problem = keeping.error();
-    keeping.stop();
-    keep_folder.clear();
-    keep_from_start();
-  }
+  if (keeping.on() && keeping.writer().failed()) stop_keeping(keeping.error());
 }
 
 // The size the handler or the tick is about to ask the host for, written
@@ -443,11 +439,12 @@ bool session_end_recording(std::string& out) {
     return true;
   }
   recorded.name({});
-  if (!recorded.finish(quiet_end_digest())) {
+  const std::uint64_t digest = quiet_end_digest();
+  if (!recorded.finish(digest)) {
     out = not_written_line(recorded.writer());
     return false;
   }
-  out = digest_line(quiet_end_digest());
+  out = digest_line(digest);
   return true;
 }
 
@@ -586,6 +583,17 @@ void session_look_back() {
   show_title();
 }
 
+namespace {
+// Puts back a tail where it was cut off; the ticks since, which had no
+// input, give way to it. The world is then the log's end.
+void give_back(timeline::tail&& t) {
+  course->seek_to(t.position());
+  course->cut();
+  course->restore(std::move(t));
+  course->to_end();
+}
+}  // namespace
+
 // Undo takes back the latest step: a take-over when none of the inputs
 // left in the log follows it (its dropped part comes back, and the world
 // goes on live at the log's end), else the latest input.
@@ -593,14 +601,9 @@ bool session_undo() {
   if (!course || !live) return false;
   const std::vector<std::size_t> inputs = kept.input_positions();
   if (!taken_over.empty() && (inputs.empty() || inputs.back() < taken_over.back().position())) {
-    timeline::tail back = std::move(taken_over.back());
+    const std::size_t at = taken_over.back().position();
+    give_back(std::move(taken_over.back()));
     taken_over.pop_back();
-    const std::size_t at = back.position();
-    // The ticks since the take-over, which had no input, give way.
-    course->seek_to(at);
-    course->cut();
-    course->restore(std::move(back));
-    course->to_end();
     redo.push_back(undone{std::nullopt, at});
   } else if (!inputs.empty()) {
     course->seek_to(inputs.back());
@@ -624,12 +627,7 @@ bool session_redo() {
   undone step = std::move(redo.back());
   redo.pop_back();
   if (step.tail) {
-    // The ticks since the undo, which had no input, give way to what it
-    // dropped.
-    course->seek_to(step.tail->position());
-    course->cut();
-    course->restore(std::move(*step.tail));
-    course->to_end();
+    give_back(std::move(*step.tail));
   } else {
     // The take-over again, at the same world.
     course->seek_to(step.take_over_at);
