@@ -69,9 +69,10 @@ void page_input(const input_event& e) {
 
 int pair_threads = 1;
 
-// Before another world replaces this one: the texts cleared and a replay
-// taken over.
+// Before another world replaces this one: the page told, the texts cleared
+// and a replay taken over.
 void clear_for_another_world() {
+  session_replacing(false);
   page_show_digest("");
   page_say("");
   session_take_over();
@@ -107,6 +108,7 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
     page_say(log_problem_line(name, checked.error()).c_str());
     return;
   }
+  session_replacing(true);
   page_show_digest("");
   page_say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
   session_replay(std::move(checked));

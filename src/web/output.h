@@ -7,6 +7,9 @@ void qw_show(const char* id, const char* text);
 // The session's state, as one event "quarkwell-session" to the page's
 // scripts (web/session_state.h).
 void qw_session_state(const char* title, int replaying, int tick, int ticks, int paused, int speed);
+// A new session is about to replace the present one, as one event
+// "quarkwell-new-session"; `from_log` when it replays or goes on from a log.
+void qw_new_session(int from_log);
 // A finger on the scene: 0 lifted (or wandered), 1 down at (x, y) of the
 // canvas, a right press in `fill_ms`, 2 held long enough, a right press.
 void qw_finger(int state, int x, int y, int fill_ms);

@@ -17,6 +17,12 @@ mergeInto(LibraryManager.library, {
     }}));
   },
 
+  // Sent before a new session replaces the present one, while the program
+  // still holds the present one (keeping.js keeps what it was).
+  qw_new_session: function (fromLog) {
+    document.dispatchEvent(new CustomEvent('quarkwell-new-session', {detail: {fromLog: fromLog !== 0}}));
+  },
+
   // Around a finger held on the scene, a ring that fills up until the touch
   // is a right press, then stays full. Down, the scene takes the keyboard.
   qw_finger: function (state, x, y, fillMs) {

@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "record/log_reader.h"
 #include "record/session.h"
 #include "web/output.h"
+#include "web/session_state.h"
 #include "world/state.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 std::string present;
 // Why the last stored log could not be gone on from.
 std::string refused;
-std::string summary;
+std::string facts;
 }  // namespace
 
 void save_log_file(const char* bytes, std::size_t size) {
@@ -56,6 +56,7 @@ EMSCRIPTEN_KEEPALIVE int web_go_on(const char* bytes, int size) {
     refused = stored.error();
     return 0;
   }
+  session_replacing(true);
   qw_show("message", "");
   session_go_on(std::move(stored));
   // The world gone on from, as a replay's end shows it.
@@ -64,14 +65,21 @@ EMSCRIPTEN_KEEPALIVE int web_go_on(const char* bytes, int size) {
 }
 EMSCRIPTEN_KEEPALIVE const char* web_go_on_problem() { return refused.c_str(); }
 
-// The session's length in the recorded interval's ticks and the world's
-// particles now: "M:SS, N particles".
-EMSCRIPTEN_KEEPALIVE const char* web_session_summary() {
-  const unsigned long long s = static_cast<unsigned long long>(session_ticks()) * delay / 1000;
-  char text[64];
-  std::snprintf(text, sizeof text, "%llu:%02llu, %zu particle%s", s / 60, s % 60, particles.size(),
-                particles.size() == 1 ? "" : "s");
-  summary = text;
-  return summary.c_str();
+// What the page's list of kept sessions shows of the present one, as JSON:
+// {"ticks", "ms": their length in the recorded interval, "particles": the
+// world's now, "inputs": how many the log holds}.
+EMSCRIPTEN_KEEPALIVE const char* web_session_facts() {
+  const std::size_t ticks = session_ticks();
+  facts = "{\"ticks\":" + std::to_string(ticks) +
+          ",\"ms\":" + std::to_string(static_cast<unsigned long long>(ticks) * delay) +
+          ",\"particles\":" + std::to_string(particles.size()) +
+          ",\"inputs\":" + std::to_string(session_input_ticks().size()) + "}";
+  return facts.c_str();
+}
+
+// A kept session's log, `size` bytes, handed to the user as Save log hands
+// the present one.
+EMSCRIPTEN_KEEPALIVE void web_save_kept_log(const char* bytes, int size) {
+  save_log_file(bytes, static_cast<std::size_t>(size));
 }
 }

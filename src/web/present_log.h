@@ -1,6 +1,6 @@
 // The present session's log for the page: saved as a file (Save log and
 // Ctrl+S), its bytes for a link, a video and the page's storage, and a
-// stored one gone on from at load (page.js).
+// kept one gone on from or saved (keeping.js, sessions.js).
 #pragma once
 
 #include <cstddef>

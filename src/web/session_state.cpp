@@ -19,3 +19,5 @@ void publish_session() {
                    static_cast<int>(session_ticks()), session_paused() ? 1 : 0,
                    session_speed_exponent());
 }
+
+void session_replacing(bool from_log) { qw_new_session(from_log ? 1 : 0); }

@@ -7,9 +7,10 @@
 // a replay moves by its timeline and the keys, ends at the same digest
 // whatever the moves, shows its energy curve, and is taken over, saved from
 // its start; a ready-made world opens live; a video of the session is saved,
-// a frame a tick, and the page goes on as it was. The session is kept in
-// the browser and gone on from after a reload, a kept one that cannot be
-// read is dropped, and Undo and Redo work by button and key. Links: the desktop's and the page's
+// a frame a tick, and the page goes on as it was. Sessions are kept in the
+// browser beside each other, listed in Sessions to open, and gone on from
+// after a reload, a kept one that cannot be read is dropped, and Undo and
+// Redo work by button and key. Links: the desktop's and the page's
 // open in the page to their logs' digests and inflate with zlib to their
 // logs' bytes; a broken one gets one line and leaves the page live. From a
 // phone's screen to a wide one, live and looking back, the scene, the whole
@@ -1136,7 +1137,8 @@ pageTest('the session is kept: after a reload the page offers to go on, and goin
   const offered = await text(page, '#go-on-what');
   t.diagnostic(`${offered}; ${ticks} ticks, ${digest}`);
   const seconds = Math.floor(ticks * 20 / 1000);
-  assert.strictEqual(offered, `Go on from the last session (${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}, 3 particles)?`);
+  const length = `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+  assert.ok(offered.startsWith('Go on from the latest session (') && offered.endsWith(`, ${length}, 3 particles)?`), offered);
   await page.click('#go-on-yes');
   await waitFor('live', async () => (await timeline(page)).position === 'live');
   assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true);
@@ -1153,6 +1155,72 @@ pageTest('the session is kept: after a reload the page offers to go on, and goin
   await page.keyboard.press('Home');
   await waitFor('the session\'s start: the first disc alone', async () =>
     (await timeline(page)).tick === 0 && (await places(scene)).length === 1);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// Looked back: the session stands still, and is kept within a second.
+async function lookBackKept(page) {
+  await page.keyboard.press('Backspace');
+  await waitFor('paused', async () => (await timeline(page)).position.endsWith(', paused'));
+  await waitFor('kept', () => page.evaluate(() => document.body.dataset.kept === 'yes'));
+}
+
+// The Sessions dialog's rows, newest first: each kept session's id and what
+// it shows.
+async function sessionRows(page) {
+  if (!(await page.$eval('#sessions', (d) => d.open))) await page.click('#sessions-open');
+  return page.$$eval('#sessions-list li', (all) => all.map((li) => ({
+    id: li.dataset.id,
+    shown: `${li.querySelector('strong').textContent}, ${li.querySelector('.summary').textContent}`,
+    present: li.querySelector('.now') !== null,
+  })));
+}
+
+pageTest('sessions are kept beside each other: a session made and a link opened after it are both in Sessions, each opens to its own digest, and a reload offers the latest', async (t, pageUrl) => {
+  const {context, page, errors, scene} = await openPage(pageUrl);
+  await allowDownloads(context);
+  await stopTheWorld(page);
+  await rightPressMakesDisc(page, scene, 200, 300);
+  await lookBackKept(page);
+  const made = await saveLog(page);
+
+  // The link's replay, played to its end, is a session of its own.
+  await page.goto(desktopLink(desktopLog, pageUrl));
+  await waitFor('the link played to its end', async () => (await text(page, '#digest')) === desktopDigest);
+  await lookBackKept(page);
+  const linked = await saveLog(page);
+  assert.notStrictEqual(linked, made);
+
+  let rows = await waitFor('both sessions listed', async () => {
+    const now = await sessionRows(page);
+    return now.length === 2 && now;
+  });
+  assert.deepStrictEqual(rows.map((r) => r.present), [true, false], 'the link\'s session the newest, and the present one');
+  assert.deepStrictEqual(await accessibilityViolations(page), [], 'Sessions open: the accessibility engine\'s faults');
+  const ids = rows.map((r) => r.id);
+  // Each opened goes on from its end, live, and goes on in its own row.
+  for (const [id, digest] of [[ids[1], made], [ids[0], linked]]) {
+    await sessionRows(page);
+    await page.click(`#sessions-list li[data-id="${id}"] .open`);
+    await waitFor(`session ${id}'s digest`, async () => (await text(page, '#digest')) === digest);
+    await waitFor('live', async () => (await timeline(page)).position === 'live');
+    assert.strictEqual(await page.$eval('#sessions', (d) => d.open), false, 'the dialog closed');
+  }
+  await page.focus('#quarkwell');
+  await lookBackKept(page);
+  const latest = await saveLog(page);
+  rows = await sessionRows(page);
+  assert.deepStrictEqual(rows.map((r) => [r.id, r.present]), [[ids[0], true], [ids[1], false]]);
+  await page.keyboard.press('Escape');
+
+  await page.goto(pageUrl);
+  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
+  await waitFor('the offer', () => page.$eval('#go-on', (d) => !d.hidden));
+  assert.strictEqual(await text(page, '#go-on-what'), `Go on from the latest session (${rows[0].shown})?`);
+  await page.click('#go-on-yes');
+  await waitFor('live', async () => (await timeline(page)).position === 'live');
+  assert.strictEqual(await text(page, '#digest'), latest);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -1214,45 +1282,77 @@ pageTest('Copy link after opening a ready-made world: the link replays that worl
   await context.close();
 });
 
-test('a kept session that cannot be read is dropped with one line, and the page starts fresh', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({width: 1200, height: 924});
-  // Garbage kept where the page keeps its session, from a page of the same
-  // origin that runs no program.
-  await page.goto(`${address}icons/quarkwell.svg`);
-  await page.evaluate(() => new Promise((resolve, reject) => {
-    const opening = indexedDB.open('quarkwell', 1);
-    opening.onupgradeneeded = () => opening.result.createObjectStore('sessions');
-    opening.onerror = () => reject(opening.error);
-    opening.onsuccess = () => {
-      const transaction = opening.result.transaction('sessions', 'readwrite');
-      transaction.objectStore('sessions').put(new TextEncoder().encode('not a session log'), 'present');
-      transaction.oncomplete = () => { opening.result.close(); resolve(); };
-      transaction.onerror = () => reject(transaction.error);
-    };
-  }));
-  const errors = [];
-  // The SVG's page asked for /favicon.ico, which the site has not: that 404
-  // may be reported late, and is not the page's.
-  page.on('console', (m) => {
-    if (m.type() === 'error' && !(m.location().url || '').endsWith('/favicon.ico')) errors.push(m.text());
-  });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(address);
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
-  const line = await waitFor('the line', () => text(page, '#message'));
-  assert.match(line, /^quarkwell: the kept session could not be read \(byte \d+: [^\n]+\): it was dropped$/);
-  assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true, 'no offer');
-  assert.strictEqual((await timeline(page)).position, 'live', 'a fresh world, live');
-  // The fresh session is kept in its place: the next load offers it.
-  await waitFor('kept', () => page.evaluate(() => document.body.dataset.kept === 'yes'));
-  await page.reload();
-  await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
-  await waitFor('the offer', () => page.$eval('#go-on', (d) => !d.hidden));
-  assert.strictEqual(await text(page, '#message'), '');
-  assert.deepStrictEqual(errors, []);
-  await context.close();
+// The page's version before the list kept one log alone in IndexedDB: it
+// moves into the list. One that can be read is offered, its length and
+// particles written once it has been, and opens from the list; one that
+// cannot be read is dropped with one line, and the page starts fresh.
+test('a session kept by the page before the list is offered from the list; one that cannot be read is dropped with one line, and the page starts fresh', async (t) => {
+  const cases = [
+    {name: 'the desktop log', bytes: [...fs.readFileSync(desktopLog)], readable: true},
+    {name: 'not a log', bytes: [...Buffer.from('not a session log')], readable: false},
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({width: 1200, height: 924});
+      // Kept where that page kept its session, from a page of the same
+      // origin that runs no program.
+      await page.goto(`${address}icons/quarkwell.svg`);
+      await page.evaluate((bytes) => new Promise((resolve, reject) => {
+        const opening = indexedDB.open('quarkwell', 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore('sessions');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const transaction = opening.result.transaction('sessions', 'readwrite');
+          transaction.objectStore('sessions').put(new Uint8Array(bytes), 'present');
+          transaction.oncomplete = () => { opening.result.close(); resolve(); };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }), c.bytes);
+      const errors = [];
+      // The SVG's page asked for /favicon.ico, which the site has not: that
+      // 404 may be reported late, and is not the page's.
+      page.on('console', (m) => {
+        if (m.type() === 'error' && !(m.location().url || '').endsWith('/favicon.ico')) errors.push(m.text());
+      });
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(address);
+      await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
+      if (c.readable) {
+        // The desktop log's 240 ticks of 20 ms.
+        await waitFor('the offer', () => page.$eval('#go-on', (d) => !d.hidden));
+        assert.match(await text(page, '#go-on-what'), /^Go on from the latest session \(.+, 0:04, \d+ particles?\)\?$/);
+        // Started fresh, the kept one stays, its length written, and opens
+        // to the desktop's digest.
+        await page.click('#go-on-no');
+        await waitFor('its length written', async () => {
+          const now = await sessionRows(page);
+          return now.length === 1 && now[0].shown.includes(', 0:04, ') && !now[0].present;
+        });
+        await page.click('#sessions-list li .open');
+        await waitFor('live', async () => (await timeline(page)).position === 'live');
+        assert.strictEqual(await text(page, '#digest'), desktopDigest);
+      } else {
+        const line = await waitFor('the line', () => text(page, '#message'));
+        assert.match(line, /^quarkwell: the kept session could not be read \(byte \d+: [^\n]+\): it was dropped$/);
+        assert.strictEqual(await page.$eval('#go-on', (d) => d.hidden), true, 'no offer');
+        assert.strictEqual((await timeline(page)).position, 'live', 'a fresh world, live');
+        // The fresh session is kept from its first input: the next load
+        // offers it.
+        await page.focus('#quarkwell');
+        await stopTheWorld(page);
+        await lookBackKept(page);
+        assert.deepStrictEqual((await sessionRows(page)).length, 1, 'the fresh session alone');
+        await page.reload();
+        await page.waitForSelector('body[data-ready="yes"]', {timeout: 3 * deadline});
+        await waitFor('the offer', () => page.$eval('#go-on', (d) => !d.hidden));
+        assert.strictEqual(await text(page, '#message'), '');
+      }
+      assert.deepStrictEqual(errors, []);
+      await context.close();
+    });
+  }
 });
 
 // A log of the desktop log's header and `count` motions to random places,
