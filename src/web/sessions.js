@@ -110,12 +110,17 @@ document.addEventListener('quarkwell-ready', function () {
       : `This browser keeps no sessions here (${keptSessions.refusal()}).`;
   };
 
-  // One after another.
-  let rendered = Promise.resolve();
+  // One after another, the list busy meanwhile.
+  let rendered = Promise.resolve(), pending = 0;
   const render = function () {
-    rendered = rendered.then(renderNow).catch((e) => console.warn(`quarkwell: the sessions could not be listed: ${e.message}`));
+    ++pending;
+    list.setAttribute('aria-busy', 'true');
+    rendered = rendered.then(renderNow)
+        .catch((e) => console.warn(`quarkwell: the sessions could not be listed: ${e.message}`))
+        .then(() => { if (--pending === 0) list.setAttribute('aria-busy', 'false'); });
     return rendered;
   };
+
   button.addEventListener('click', function () {
     render();
     dialog.showModal();

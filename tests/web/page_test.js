@@ -1170,6 +1170,7 @@ async function lookBackKept(page) {
 // it shows.
 async function sessionRows(page) {
   if (!(await page.$eval('#sessions', (d) => d.open))) await page.click('#sessions-open');
+  await page.waitForSelector('#sessions[open] #sessions-list[aria-busy="false"]', {timeout: deadline});
   return page.$$eval('#sessions-list li', (all) => all.map((li) => ({
     id: li.dataset.id,
     shown: `${li.querySelector('strong').textContent}, ${li.querySelector('.summary').textContent}`,
