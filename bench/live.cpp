@@ -9,7 +9,7 @@
 #include <string>
 
 #include "input/codes.h"
-#include "record/controller.h"
+#include "record/session.h"
 #include "stopwatch.h"
 #include "world/scenes.h"
 #include "world/state.h"
@@ -88,7 +88,7 @@ void live_line(const live_case& c, bool quick) {
     }
   }
   const double log_kb = static_cast<double>(session_log_bytes().size()) / 1024;
-  const double kept_mb = static_cast<double>(session_kept_bytes()) / 1048576;
+  const double checkpoint_mb = static_cast<double>(session_checkpoint_bytes()) / 1048576;
 
   // Looked back: seeks to ticks spread over the hour, forward and back.
   session_look_back();
@@ -104,8 +104,8 @@ void live_line(const live_case& c, bool quick) {
   char resident[32] = "-";
   if (peak >= 0 && resident_before >= 0)
     std::snprintf(resident, sizeof resident, "%.1f", peak - resident_before);
-  std::printf("live %s %d %d %.0f %.1f %s %.1f %.1f\n", c.name, count, minutes, log_kb, kept_mb,
-              resident, undo, seek);
+  std::printf("live %s %d %d %.0f %.1f %s %.1f %.1f\n", c.name, count, minutes, log_kb,
+              checkpoint_mb, resident, undo, seek);
   std::fflush(stdout);
   session_take_over();
   reset_state();

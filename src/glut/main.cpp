@@ -1,7 +1,7 @@
 // Entry point: the command line (src/commands answers what needs no window),
 // then the two windows, the world, every callback, the first tick and the GLUT main loop for the
 // rest of the program's life. Every input callback becomes an input event, and every timer a call,
-// of the session's one course (record/controller.h), which records, replays and takes over as the
+// of the session (record/session.h), which records, replays and takes over as the
 // command line asked.
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
@@ -24,10 +24,10 @@
 #include "input/event.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
-#include "record/controller.h"
 #include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
 #include "view/time_strip.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"

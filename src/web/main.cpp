@@ -1,5 +1,5 @@
 // The page's program: the world as the desktop program starts it and the
-// session's one course (record/controller.h), with the page's timers,
+// session (record/session.h), with the page's timers,
 // animation frames, canvas size and texts as its edge, and the page's input
 // (events.cpp) handed to it; the pair loop on every core the build can use.
 // The functions the page calls: a log opened for replay, the help's keys,
@@ -17,8 +17,8 @@
 #include "input/event.h"
 #include "input/keys.h"
 #include "physics/pairs.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
+#include "record/messages.h"
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
@@ -114,18 +114,18 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
 }
 
 // The help's rows, from the table of keys (input/keys.h), as JSON: a list of
-// courses, each {"heading", "rows"}, a row {"input", "effect", "keys"}: the
+// scopes, each {"heading", "rows"}, a row {"input", "effect", "keys"}: the
 // keys that give it, none for the mouse, each {"key", "ctrl"} as the browser
-// names it, its "name" in the help and, for a described key's button, a
+// names it, its "name" in the help and, for a world key's button, a
 // "caption".
 EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
   static const std::string json = [] {
     std::string s = "[";
     for (const key_row& row : key_rows) {
-      const bool first_of_course = &row == key_rows || row.course != (&row - 1)->course;
-      if (first_of_course)
+      const bool first_of_scope = &row == key_rows || row.scope != (&row - 1)->scope;
+      if (first_of_scope)
         s += std::string(&row == key_rows ? "" : "]},") +
-             "{\"heading\":" + json_text(course_heading(row.course)) + ",\"rows\":[";
+             "{\"heading\":" + json_text(scope_heading(row.scope)) + ",\"rows\":[";
       else
         s += ",";
       s += "{\"input\":" + json_text(row_label(row)) + ",\"effect\":" + json_text(row.effect) +
@@ -135,8 +135,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
         bool ctrl = false;
         const std::string key = browser_key(row.inputs[i], ctrl);
         if (key.empty()) continue;
-        const char* caption =
-            row.course == key_course::live ? input_caption(row.inputs[i]) : nullptr;
+        const char* caption = row.scope == key_scope::live ? input_caption(row.inputs[i]) : nullptr;
         s += comma + ("{\"key\":" + json_text(key)) + ",\"ctrl\":" + (ctrl ? "true" : "false") +
              ",\"name\":" + json_text(input_name(row.inputs[i])) +
              (caption != nullptr ? ",\"caption\":" + json_text(caption) : "") + "}";

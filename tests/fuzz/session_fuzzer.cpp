@@ -22,9 +22,9 @@
 #include "byte_reader.h"
 #include "input/codes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
 #include "world/spawn.h"
 #include "world/state.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "record/controller.h"
+#include "record/session.h"
 
 struct fake_edge {
   static inline int w = 640;

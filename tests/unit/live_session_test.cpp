@@ -18,10 +18,10 @@
 #include "fake_edge.h"
 #include "input/codes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
 #include "record/session_log.h"
 #include "record/timeline.h"
 #include "temp_dir.h"
@@ -405,7 +405,7 @@ TEST_F(live, ctrl_s_saves_the_session_or_says_why_not) {
     unsetenv("XDG_DATA_HOME");
 }
 
-// A seek forward over ground already played opens the kept world nearest
+// A seek forward over ground already played opens the checkpoint nearest
 // before it instead of replaying every tick from the present one.
 TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
   ticks(300);
@@ -435,7 +435,7 @@ TEST_F(live, an_undo_opens_the_world_kept_before_its_input) {
   host = host_api{replayed_width, replayed_height, fake_host::arm, no_frames};
   timeline line(log);
   line.to_end();
-  line.keep_before_input();
+  line.checkpoint_before_input();
   const std::size_t input = line.log_end();
   log.append(session_log::event_record({input_kind::key, 'c', 0, 1, 1}));
   line.to_end();

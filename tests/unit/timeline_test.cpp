@@ -1,5 +1,5 @@
 // Moving in a replay: any tick, in any order, gives the world that the log
-// cut after that tick replays to, whatever the bound on the kept worlds; and
+// cut after that tick replays to, whatever the bound on the checkpoints; and
 // the session's one course, driven as an edge drives it: the replay keys,
 // the pace, the title, the end of the log and the take-over with its new
 // log.
@@ -23,9 +23,9 @@
 #include "input/codes.h"
 #include "log_bytes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
 #include "record/session_log.h"
 #include "temp_dir.h"
 #include "world/scenes.h"
@@ -108,7 +108,7 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
         ASSERT_TRUE(line.forward());
         EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t])) << t;
       }
-      EXPECT_LE(line.kept_bytes(), bound);
+      EXPECT_LE(line.checkpoint_bytes(), bound);
     }
     EXPECT_EQ(line.energies().size(), log_ticks + 1) << "an energy a tick from tick 0";
     if (bound < timeline::default_bound) {
@@ -144,7 +144,7 @@ std::size_t heap_in_use() {
 #endif
 
 // The bound holds for what the heap holds: from the timeline's start, the
-// heap grows by no more than the kept worlds' bytes it reports and its
+// heap grows by no more than the checkpoints' bytes it reports and its
 // energies' block, and those bytes stay within the bound, however many
 // ticks it plays.
 TEST_F(world, the_kept_worlds_hold_no_more_of_the_heap_than_they_count) {
@@ -174,9 +174,10 @@ TEST_F(world, the_kept_worlds_hold_no_more_of_the_heap_than_they_count) {
   timeline line(log, bound);
   while (line.forward()) {
     const std::size_t held = heap_in_use() - start;
-    const std::size_t counted = line.kept_bytes() + line.energies().capacity() * sizeof(double);
+    const std::size_t counted =
+        line.checkpoint_bytes() + line.energies().capacity() * sizeof(double);
     ASSERT_LE(held, counted + slack) << "tick " << line.tick();
-    ASSERT_LE(line.kept_bytes(), bound) << "tick " << line.tick();
+    ASSERT_LE(line.checkpoint_bytes(), bound) << "tick " << line.tick();
   }
   EXPECT_EQ(line.tick(), ticks);
   EXPECT_GE(line.interval(), 8 * timeline::first_interval) << "thinned as it went";
@@ -224,7 +225,7 @@ TEST_F(course, the_keys_steer_a_replay_and_its_end_makes_the_world_live) {
   session_input({input_kind::press, button_right, state_down, 5, 5});
   key('d');
   EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_11))
-      << "the described keys and the mouse do not act on a replay";
+      << "the world's keys and the mouse do not act on a replay";
 
   // Speeds: 8 ticks a timer at most, a timer every 8 intervals at least.
   key(' ');
