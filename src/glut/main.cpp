@@ -28,6 +28,7 @@
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "record/session.h"
+#include "record/session_files.h"
 #include "view/time_strip.h"
 #include "world/frame_due.h"
 #include "world/scenes.h"

@@ -1,4 +1,4 @@
-// The course of a session, written once for every edge. Every session keeps
+// The session, written once for every edge. Every session keeps
 // its own log in memory from its first tick, and the world is always what
 // that log replays to: live input and ticks are written to it and then
 // replayed. So the session is a timeline: a replay of itself to look back
@@ -64,37 +64,16 @@ void session_go_on(log_reader log);
 // start.
 void session_begin(const session_edge& edge);
 
-// Also writes the session to the file `path`, as it stands at every moment:
-// from now on while live (with its world record), or from the moment a
-// replay is taken over. False when `path` cannot be written: `problem`
-// holds the line, and nothing changed.
-bool session_record(const std::string& path, std::string& problem);
-bool session_recording();
-// No session took place (the windows never opened): the temporary file goes
-// and the destination stays as it was.
-void session_discard_recording();
-// Ends the recording with the digest of the world its log ends with: the
-// line to show ("digest <hex>", or why the log was not written). False if
-// it was not written. With a replay that was never taken over no session
-// was recorded, and `line` says so instead of giving a digest.
-bool session_end_recording(std::string& line);
-
-// Keeps the session as it goes in `folder` (see record/kept_sessions.h),
-// from its first input or take-over on: for a program's one session, before
-// session_begin. A folder that could not be made (empty, with `problem`)
-// or a file that cannot be written gives one line, in the title and as a
-// message, and the session goes on unkept.
-void session_keep(const std::string& folder, const std::string& problem = {});
-// Ends the kept session: the line that says where it is kept and how to go
-// on, or why it was not written; empty when nothing was kept.
-std::string session_end_keeping();
+// The recording, the kept session and saving: record/session_files.h.
 
 // Every input event of the draw window, as the edge translated it.
 void session_input(const input_event& e);
 // The ticks before each input of the session's log, for the strip's marks.
 const std::vector<std::size_t>& session_input_ticks();
-// The edge's timer callback.
+// The edge's timer callback, and whether a timer of `value` is one of
+// ticks (else it only ends a note in the title).
 void session_timer(int value);
+bool session_timer_ticks(int value);
 
 // Holds the session where it is while a log is replayed beside it (see
 // replay_aside): its timers do nothing and its input is dropped. Released,
