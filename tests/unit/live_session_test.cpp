@@ -408,7 +408,7 @@ TEST_F(live, ctrl_s_saves_the_session_or_says_why_not) {
 
 // A seek forward over ground already played opens the checkpoint nearest
 // before it instead of replaying every tick from the present one.
-TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
+TEST_F(live, a_seek_forward_over_ground_played_opens_a_checkpoint) {
   ticks(300);
   log_reader log;
   ASSERT_TRUE(log.parse(session_log_bytes()));
@@ -429,7 +429,7 @@ TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
 
 // An undo opens the world kept just before the input it takes back: not a
 // tick is replayed, where the interval's world would replay 14.
-TEST_F(live, an_undo_opens_the_world_kept_before_its_input) {
+TEST_F(live, an_undo_opens_the_checkpoint_before_its_input) {
   ticks(110);
   log_reader log;
   ASSERT_TRUE(log.parse(session_log_bytes()));

@@ -148,7 +148,7 @@ std::size_t heap_in_use() {
 // heap grows by no more than the checkpoints' bytes it reports and its
 // energies' block, and those bytes stay within the bound, however many
 // ticks it plays.
-TEST_F(world, the_kept_worlds_hold_no_more_of_the_heap_than_they_count) {
+TEST_F(world, the_checkpoints_hold_no_more_of_the_heap_than_they_count) {
 #if !defined(__GLIBC__)
   GTEST_SKIP() << "the heap's figures are glibc's";
 #else
