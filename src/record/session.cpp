@@ -13,6 +13,8 @@
 #include "world/frame_due.h"
 #include "world/host.h"
 #include "world/saved_world.h"
+#include "world/scenes.h"
+#include "world/spawn.h"
 #include "world/state.h"
 
 namespace {
@@ -346,6 +348,24 @@ void session_live(record_from from) {
   s.opened = false;
   new_session(session_state::live);
   if (s.edge.arm_timer != nullptr) show_start(session_state::live);
+}
+
+bool session_open_scene(const std::string& name, std::string& problem) {
+  scene_choice choice;
+  if (!parse_scene(name, choice, problem)) {
+    problem = "quarkwell: " + problem;
+    return false;
+  }
+  session_take_over();
+  make_chosen_scene(choice);
+  session_live(record_from::this_world);
+  return true;
+}
+
+void session_new_world() {
+  session_take_over();
+  start_world();
+  session_live(record_from::program_start);
 }
 
 void session_replay(log_reader log) {

@@ -50,6 +50,14 @@ enum class record_from { program_start, this_world };
 // A new session, live, on the world as it is (which must be the program's
 // start for program_start); the previous session and its timeline go.
 void session_live(record_from from);
+// A new live session on a ready-made world, named as on the command line
+// ("gas:1000"): false, with the line why, and nothing changed, for a name
+// that is none. A replay is taken over first, so that the session it
+// leaves is as it stood.
+bool session_open_scene(const std::string& name, std::string& problem);
+// A new live session on the world as the program starts it ("New"); a
+// replay is taken over first.
+void session_new_world();
 // A new session that replays `log`, checked, at its recorded pace from its
 // first tick; the draw window's size is the log's while it plays.
 void session_replay(log_reader log);

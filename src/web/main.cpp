@@ -69,12 +69,10 @@ void page_input(const input_event& e) {
 
 int pair_threads = 1;
 
-// Before another world replaces this one: the texts cleared and a replay
-// taken over.
-void clear_for_another_world() {
+// Another world replaced this one: the texts go.
+void clear_texts() {
   page_show_digest("");
   page_say("");
-  session_take_over();
 }
 
 // `text` as a JSON string: quoted, its quotes, backslashes and control
@@ -164,24 +162,20 @@ EMSCRIPTEN_KEEPALIVE const char* web_scenes_json() {
 // A ready-made world, named as on the command line, opened live: a replay
 // is taken over first.
 EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
-  scene_choice choice;
   std::string problem;
-  if (!parse_scene(name, choice, problem)) {
-    page_say(("quarkwell: " + problem).c_str());
+  if (!session_open_scene(name, problem)) {
+    page_say(problem.c_str());
     return;
   }
-  clear_for_another_world();
-  make_chosen_scene(choice);
-  session_live(record_from::this_world);
+  clear_texts();
   want_frame();
 }
 
 // "New": the world as the program starts it, live; a replay is taken over
 // first.
 EMSCRIPTEN_KEEPALIVE void web_new_world() {
-  clear_for_another_world();
-  start_world();
-  session_live(record_from::program_start);
+  session_new_world();
+  clear_texts();
   want_frame();
 }
 
