@@ -9,23 +9,13 @@
 #include <string>
 
 #include "input/codes.h"
-#include "record/controller.h"
+#include "record/session.h"
+#include "record/stand_in_edge.h"
 #include "stopwatch.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
 namespace {
-// The edge: an 800 by 800 window whose timer the bench fires itself.
-int pending = 0;
-int window_side() { return 800; }
-void arm(int, int value) {
-  if (value >= 0) pending = value;
-}
-void nothing(bool) {}
-void no_text(const char*) {}
-constexpr session_edge bench_edge = {window_side, window_side, arm,     nothing,
-                                     no_text,     no_text,     no_text, nullptr};
-
 // Every few seconds one of these, as a user editing the gas would: select,
 // charge, weigh, point.
 void some_input(std::size_t n) {
@@ -74,11 +64,12 @@ void live_line(const live_case& c, bool quick) {
   make_scene(scene_kind::gas, count);
   session_program_version("bench");
   session_live(record_from::this_world);
-  session_begin(bench_edge);
+  stand_in::w = stand_in::h = 800;
+  session_begin(stand_in::edge);
 
   double undo = 0;
   for (std::size_t t = 1; t <= ticks; ++t) {
-    session_timer(pending);
+    stand_in::fire();
     if (c.input_every != 0 && t % c.input_every == 0) some_input(t / c.input_every);
     if (t % undo_every == undo_every / 2) {
       const auto t0 = clock_type::now();
@@ -88,7 +79,7 @@ void live_line(const live_case& c, bool quick) {
     }
   }
   const double log_kb = static_cast<double>(session_log_bytes().size()) / 1024;
-  const double kept_mb = static_cast<double>(session_kept_bytes()) / 1048576;
+  const double checkpoint_mb = static_cast<double>(session_checkpoint_bytes()) / 1048576;
 
   // Looked back: seeks to ticks spread over the hour, forward and back.
   session_look_back();
@@ -104,8 +95,8 @@ void live_line(const live_case& c, bool quick) {
   char resident[32] = "-";
   if (peak >= 0 && resident_before >= 0)
     std::snprintf(resident, sizeof resident, "%.1f", peak - resident_before);
-  std::printf("live %s %d %d %.0f %.1f %s %.1f %.1f\n", c.name, count, minutes, log_kb, kept_mb,
-              resident, undo, seek);
+  std::printf("live %s %d %d %.0f %.1f %s %.1f %.1f\n", c.name, count, minutes, log_kb,
+              checkpoint_mb, resident, undo, seek);
   std::fflush(stdout);
   session_take_over();
   reset_state();

@@ -44,19 +44,19 @@ then the cost of a frame, then seeking in a replay; best of several runs.
                         particles: lines "threads SCENE PARTICLES COUNT MS"
   --seek                a replay of 30 000 ticks of 1000 charged particles:
                         the worst seek back to a tick played, "seek PARTICLES
-                        TICKS MS MB" with the memory of the kept worlds, the
+                        TICKS MS MB" with the memory of the checkpoints, the
                         worst tick back, and reading a world record of 4000
                         particles (--quick ends with a short one)
   --live [--quick]      an hour (three minutes with --quick) of a live session
                         of 1000 charged particles that keeps its own log,
                         with no input, then with one every 3 s, each with an
                         undo and redo every ten minutes: "live INPUTS
-                        PARTICLES MINUTES LOG_KB KEPT_MB RESIDENT_MB UNDO_MS
-                        SEEK_MS" each, INPUTS "none" or "3s", KEPT_MB what
-                        the kept worlds hold, RESIDENT_MB how far the
-                        process's resident memory rose over the session, its
-                        peak, and the worst undo and seek; exits 1 if a case
-                        did not finish. No display.
+                        PARTICLES MINUTES LOG_KB CHECKPOINT_MB RESIDENT_MB
+                        UNDO_MS SEEK_MS" each, INPUTS "none" or "3s",
+                        CHECKPOINT_MB what the checkpoints hold, RESIDENT_MB
+                        how far the process's resident memory rose over the
+                        session, its peak, and the worst undo and seek; exits
+                        1 if a case did not finish. No display.
   --export [PROGRAM]    the program's --export of a minute (3000 ticks) of
                         1000 charged particles to each format: a line
                         "export FORMAT PARTICLES TICKS WALL_S CPU_S FILE_MB

@@ -28,7 +28,7 @@ void seek_table(bool quick) {
   timeline line(log);
   line.seek(ticks);
 
-  // The worst seeks back lie just before a kept world; a few of them, and a
+  // The worst seeks back lie just before a checkpoint; a few of them, and a
   // tick back from each.
   double worst = 0, back = 0;
   const std::size_t every = line.interval();
@@ -42,7 +42,7 @@ void seek_table(bool quick) {
     back = std::max(back, ms_since(t0));
     line.seek(ticks);
   }
-  std::printf("seek %d %zu %.1f %.1f\n", count, ticks, worst, line.kept_bytes() / 1048576.0);
+  std::printf("seek %d %zu %.1f %.1f\n", count, ticks, worst, line.checkpoint_bytes() / 1048576.0);
   std::printf("back %d %.1f\n", count, back);
 
   // A world record of 4000 particles, read whole and checked.

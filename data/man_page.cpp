@@ -1,7 +1,7 @@
-// Writes the manual page from its template: each line ".\" keys: COURSE"
-// becomes the rows of that course in the table of keys, an input and its
+// Writes the manual page from its template: each line ".\" keys: SCOPE"
+// becomes the rows of that scope in the table of keys, an input and its
 // effect a paragraph, so that the page, --help and the web page's help say
-// the same. "mouse" is the live course's presses and motion, "live" its keys.
+// the same. "mouse" is the live scope's presses and motion, "live" its keys.
 //   quarkwell_man_page TEMPLATE OUTPUT
 #include <cctype>
 #include <fstream>
@@ -29,16 +29,16 @@ bool is_mouse(const key_row& row) {
   return row.inputs[0].kind == input_kind::press || row.inputs[0].kind == input_kind::motion;
 }
 
-// The rows of a course, as ".TP" paragraphs: the input in bold (commas
+// The rows of a scope, as ".TP" paragraphs: the input in bold (commas
 // between names in roman), then its effect as a sentence.
 std::string rows_of(const std::string& which) {
   std::string out;
   for (const key_row& row : key_rows) {
-    const bool live = row.course == key_course::live;
+    const bool live = row.scope == key_scope::live;
     const bool wanted = which == "mouse"    ? live && is_mouse(row)
                         : which == "live"   ? live && !is_mouse(row)
-                        : which == "replay" ? row.course == key_course::replay
-                                            : row.course == key_course::time;
+                        : which == "replay" ? row.scope == key_scope::replay
+                                            : row.scope == key_scope::time;
     if (!wanted) continue;
     std::string label = roff_text(row_label(row)), bold;
     for (std::size_t at = 0; at < label.size(); ++at)

@@ -350,8 +350,8 @@ std::string usage_text() {
 std::string keys_and_mouse_text() {
   std::string s;
   for (const key_row& row : key_rows) {
-    if (&row == key_rows || row.course != (&row - 1)->course)
-      s += std::string(&row == key_rows ? "" : "\n") + course_heading(row.course) + "\n";
+    if (&row == key_rows || row.scope != (&row - 1)->scope)
+      s += std::string(&row == key_rows ? "" : "\n") + scope_heading(row.scope) + "\n";
     s += help_line(row_label(row), help_column_text(row.effect));
   }
   return s;

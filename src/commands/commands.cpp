@@ -3,8 +3,8 @@
 #include "commands/link_command.h"
 #include "common/part_file.h"
 #include "record/kept_sessions.h"
+#include "record/messages.h"
 #include "record/replay.h"
-#include "record/session.h"
 #include "video/export.h"
 #include "world/scenes.h"
 

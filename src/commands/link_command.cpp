@@ -7,7 +7,7 @@
 #include "cli/options.h"
 #include "record/link.h"
 #include "record/log_reader.h"
-#include "record/session.h"
+#include "record/messages.h"
 
 namespace {
 // Raw deflate: no zlib header or checksum (window bits -15), at the best

@@ -1,7 +1,7 @@
 // Entry point: the command line (src/commands answers what needs no window),
 // then the two windows, the world, every callback, the first tick and the GLUT main loop for the
 // rest of the program's life. Every input callback becomes an input event, and every timer a call,
-// of the session's one course (record/controller.h), which records, replays and takes over as the
+// of the session (record/session.h), which records, replays and takes over as the
 // command line asked.
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
@@ -24,13 +24,13 @@
 #include "input/event.h"
 #include "physics/digest.h"
 #include "physics/pairs.h"
-#include "record/controller.h"
 #include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
+#include "record/session_files.h"
 #include "view/time_strip.h"
 #include "world/frame_due.h"
-#include "world/scenes.h"
 #include "world/spawn.h"
 #include "world/state.h"
 
@@ -151,35 +151,16 @@ void stop_on_signals() {
   sigaction(SIGALRM, &wake, nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Everything the command line names is checked before any window opens;
-  // what needs no window (commands/commands.h) is done before GLUT is
-  // touched, so it needs no display.
-  const cli_options asked = parse_options(argc, argv);
-  if (const std::optional<int> status = answer_at_once(asked, stdout, stderr)) return *status;
-  use_pair_threads_from_environment();
-  log_reader log;
-  if (const std::optional<int> status = run_log_command(asked, log, stdout, stderr)) return *status;
-  const std::optional<std::size_t> at =
-      asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick);
-  scene_choice scene;
-  if (!asked.scene.empty()) {
-    std::string problem;
-    if (!parse_scene(asked.scene, scene, problem)) return refuse("quarkwell: " + problem, stderr);
-  }
-
-  // The world the windows open on: a log's at the tick asked for, a
-  // ready-made one, or (the plain program, and a replay's start) the world
-  // as the program starts it.
+// The world the windows open on: a log's at the tick asked for, a
+// ready-made one, or (the plain program, and a replay's start) the world as
+// the program starts it. False, with the line why, for a scene that is none.
+bool open_first_world(const cli_options& asked, log_reader& log, std::string& problem) {
   session_program_version(program_version());
   if (!asked.from.empty()) {
-    open_log_world(log, at);
+    open_log_world(log, asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick));
     session_live(record_from::this_world);
   } else if (!asked.scene.empty()) {
-    make_chosen_scene(scene);
-    session_live(record_from::this_world);
+    return session_open_scene(asked.scene, problem);
   } else if (!asked.replay.empty()) {
     session_replay(std::move(log));
   } else if (asked.last) {
@@ -188,36 +169,45 @@ int main(int argc, char** argv) {
     session_take_over();
     say_on_stderr(digest_line(particles_digest(particles)).c_str());
   } else {
-    start_world();
-    session_live(record_from::program_start);
+    session_new_world();
   }
-  if (!asked.record.empty()) {
-    std::string problem;
-    if (!session_record(asked.record, problem)) return refuse(problem, stderr);
-  }
+  return true;
+}
+
+// The session recorded and kept as the command line asks; false, with the
+// line why, when the recording cannot be written.
+bool start_files(const cli_options& asked, std::string& problem) {
+  if (!asked.record.empty() && !session_record(asked.record, problem)) return false;
   if (!asked.no_keep) {
-    std::string problem;
-    const std::string folder = kept_sessions_folder(problem);
-    session_keep(folder, problem);
+    std::string no_folder;
+    const std::string folder = kept_sessions_folder(no_folder);
+    session_keep(folder, no_folder);
   }
   std::atexit(finish_files);
+  return true;
+}
 
-  // freeglut, unable to open the display, would only say "failed to open
-  // display" and end the program; say what is missing and what helps.
+// freeglut, unable to open the display, would only say "failed to open
+// display" and end the program; say what is missing and what helps.
+bool display_opens() {
   if (Display* display = XOpenDisplay(nullptr)) {
     XCloseDisplay(display);
-  } else {
-    const std::string name = XDisplayName(nullptr);
-    const std::string what = name.empty()
-                                 ? "no X display to open the windows on (DISPLAY is not set)"
-                                 : "cannot open the X display '" + printable(name) + "'";
-    std::fprintf(stderr,
-                 "quarkwell: %s; to run without a screen: "
-                 "xvfb-run -a -s '-screen 0 1280x1024x24' quarkwell\n",
-                 what.c_str());
-    return 1;
+    return true;
   }
+  const std::string name = XDisplayName(nullptr);
+  const std::string what = name.empty()
+                               ? "no X display to open the windows on (DISPLAY is not set)"
+                               : "cannot open the X display '" + printable(name) + "'";
+  std::fprintf(stderr,
+               "quarkwell: %s; to run without a screen: "
+               "xvfb-run -a -s '-screen 0 1280x1024x24' quarkwell\n",
+               what.c_str());
+  return false;
+}
 
+// The two windows and their callbacks, the first frame and tick, then
+// GLUT's loop for the rest of the program's life.
+void run_windows() {
   // No command-line option reaches GLUT.
   int glut_argc = 1;
   char name[] = "quarkwell";
@@ -235,10 +225,26 @@ int main(int argc, char** argv) {
   glutMotionFunc(on_drag);
   glutSpecialFunc(on_special);
   glutKeyboardFunc(on_key);
-  // The first frame, and the first tick (or the replay's).
   session_begin(glut_edge);
   session_started = true;
   stop_on_signals();
   glutMainLoop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Everything the command line names is checked before any window opens;
+  // what needs no window (commands/commands.h) is done before GLUT is
+  // touched, so it needs no display.
+  const cli_options asked = parse_options(argc, argv);
+  if (const std::optional<int> status = answer_at_once(asked, stdout, stderr)) return *status;
+  use_pair_threads_from_environment();
+  log_reader log;
+  if (const std::optional<int> status = run_log_command(asked, log, stdout, stderr)) return *status;
+  std::string problem;
+  if (!open_first_world(asked, log, problem) || !start_files(asked, problem))
+    return refuse(problem, stderr);
+  if (!display_opens()) return 1;
+  run_windows();
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "gl/time_strip_gl.h"
 #include "glut/bar_window.h"
 #include "glut/windows.h"
-#include "record/controller.h"
+#include "record/session.h"
 #include "view/disc_batch.h"
 #include "view/time_strip.h"
 #include "world/frame_due.h"

@@ -1,10 +1,10 @@
 #include "input/keys.h"
 
-const char* course_heading(key_course course) {
-  switch (course) {
-    case key_course::live: return "Keys and mouse, in the window \"Quarkwell\":";
-    case key_course::replay: return "While a replay plays, the keys steer it instead:";
-    case key_course::time: return "Time, in a live session:";
+const char* scope_heading(key_scope scope) {
+  switch (scope) {
+    case key_scope::live: return "Keys and mouse, in the window \"Quarkwell\":";
+    case key_scope::replay: return "While a replay plays, the keys steer it instead:";
+    case key_scope::time: return "Time, in a live session:";
   }
   return "";
 }
@@ -69,10 +69,10 @@ const char* input_caption(const key_input& input) {
 }
 
 namespace {
-// The action of `e` in the rows of `course`, if they hold it.
-bool action_in(key_course course, const input_event& e, key_action& action) {
+// The action of `e` in the rows of `scope`, if they hold it.
+bool action_in(key_scope scope, const input_event& e, key_action& action) {
   for (const key_row& row : key_rows) {
-    if (row.course != course) continue;
+    if (row.scope != scope) continue;
     for (std::size_t i = 0; i < row.count; ++i)
       if (row.inputs[i].kind == e.kind && row.inputs[i].code == e.code) {
         action = row.inputs[i].action;
@@ -85,9 +85,9 @@ bool action_in(key_course course, const input_event& e, key_action& action) {
 
 key_action own_key_action(const input_event& e, bool replaying) {
   // Presses and motions are never the session's own; a replay drops them.
-  if (e.kind != input_kind::key && e.kind != input_kind::special) return key_action::described;
-  key_action action = key_action::described;
-  if (replaying && action_in(key_course::replay, e, action)) return action;
-  action_in(key_course::time, e, action);
+  if (e.kind != input_kind::key && e.kind != input_kind::special) return key_action::world;
+  key_action action = key_action::world;
+  if (replaying && action_in(key_scope::replay, e, action)) return action;
+  action_in(key_scope::time, e, action);
   return action;
 }

@@ -8,7 +8,7 @@
 #include "physics/particle.h"
 
 namespace {
-// The grid covers the world square; centres outside it are filed in the
+// The grid covers the world square; centres outside it are put in the
 // nearest border cell, which keeps every query correct, only slower there.
 constexpr double world_size = world_max - world_min;
 constexpr int max_side = 256;
@@ -59,23 +59,23 @@ int overlap_grid::cell_of(double px, double py) const {
   return column(py) * side_ + column(px);
 }
 
-void overlap_grid::file_in(int i, int cell) {
+void overlap_grid::insert(int i, int cell) {
   cell_[i] = cell;
   if (cell < 0) return;
   if (count_[cell] == start_[cell + 1] - start_[cell]) {
-    // A full cell: file everything again, with room where it is needed now,
+    // A full cell: build the cells again, with room where it is needed now,
     // and a place more in every cell than last time, so that a world whose
-    // particles crowd into new cells files everything again only a few
+    // particles crowd into new cells builds the cells again only a few
     // times a tick.
     ++extra_room_;
-    file_all();
+    build_cells();
     return;
   }
   place_[i] = count_[cell]++;
   put(start_[cell] + place_[i], i);
 }
 
-void overlap_grid::take_out(int i) {
+void overlap_grid::remove(int i) {
   const int cell = cell_[i];
   if (cell < 0) return;
   // The cell's last entry takes i's place.
@@ -90,11 +90,11 @@ void overlap_grid::take_out(int i) {
   cell_[i] = -1;
 }
 
-void overlap_grid::file_all() {
+void overlap_grid::build_cells() {
   // The cells lie one after the other, each with room for half as many again
   // as it holds and three more (and the extra room): a query reads a row of
   // cells as one run of entries, vacant places included, and a full cell,
-  // which files everything again, stays rare.
+  // which builds the cells again, stays rare.
   const int cells = side_ * side_;
   count_.assign(static_cast<std::size_t>(cells), 0);
   for (int i = live_from_; i < n_; ++i) {
@@ -123,7 +123,7 @@ void overlap_grid::put(int at, int i) {
   entry_index_[at] = i;
 }
 
-void overlap_grid::file(const double* x, const double* y, const double* r, int first, int last) {
+void overlap_grid::build(const double* x, const double* y, const double* r, int first, int last) {
   // Inside, particles are numbered from `first` on: first is 0.
   first_ = first;
   x_ = x + first;
@@ -155,7 +155,7 @@ void overlap_grid::file(const double* x, const double* y, const double* r, int f
   for (int i = 0; i < n; ++i)
     if (r_[i] > small_radius_) big_.push_back(i);
   extra_room_ = 0;
-  file_all();
+  build_cells();
 }
 
 void overlap_grid::moved(int particle) {
@@ -167,12 +167,12 @@ void overlap_grid::moved(int particle) {
     entry_y_[start_[cell] + place_[i]] = y_[i];
     return;
   }
-  take_out(i);
-  file_in(i, cell);
+  remove(i);
+  insert(i, cell);
 }
 
 void overlap_grid::retire(int particle) {
-  take_out(particle - first_);
+  remove(particle - first_);
   live_from_ = particle - first_ + 1;
 }
 

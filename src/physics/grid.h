@@ -12,10 +12,10 @@
 class overlap_grid {
  public:
   overlap_grid();
-  // Files particles first to last - 1 by their centres. The arrays, indexed
+  // Builds the cells over particles first to last - 1, by their centres. The arrays, indexed
   // by particle, are read again by every query, so they must stay alive and
   // hold the present positions.
-  void file(const double* x, const double* y, const double* r, int first, int last);
+  void build(const double* x, const double* y, const double* r, int first, int last);
   // Particle i now has its centre at (x[i], y[i]).
   void moved(int i);
   // Particles up to i are not looked for any more and do not move again.
@@ -41,12 +41,12 @@ class overlap_grid {
   static constexpr double vacant = std::numeric_limits<double>::quiet_NaN();
   int cell_of(double px, double py) const;
   int column(double v) const;
-  void file_all();
-  void file_in(int i, int cell);
-  void take_out(int i);
+  void build_cells();
+  void insert(int i, int cell);
+  void remove(int i);
   void put(int at, int i);  // writes particle i into entry `at`
 
-  // Inside, particles are counted from the first one filed: x_[0] is its
+  // Inside, particles are counted from the first one built in: x_[0] is its
   // centre's x, index 0 in the cells is that particle.
   int first_ = 0;
   const double *x_ = nullptr, *y_ = nullptr, *r_ = nullptr;

@@ -130,7 +130,8 @@ class pair_loop {
     // Row 0 is the first to take each block of partners: it files the block
     // in its grid, while the rows below go on with the blocks before.
     if (r == 0)
-      blocks_[c].grid.file(xs_.data(), ys_.data(), radii_.data(), blocks_[c].begin, blocks_[c].end);
+      blocks_[c].grid.build(xs_.data(), ys_.data(), radii_.data(), blocks_[c].begin,
+                            blocks_[c].end);
     else
       prefetch(blocks_[c]);
     for (int a = row.begin; a < row.end; ++a) {

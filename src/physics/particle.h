@@ -50,7 +50,7 @@ struct particle {
 };
 
 // Every field in its one order, as the digest, saved worlds, the session
-// log's world record, the timeline's kept worlds and the tests read and
+// log's world record, the timeline's checkpoints and the tests read and
 // write them: first the four that move every tick, then those that change
 // only when a particle is edited. F(member, name): the member as the code
 // writes it, and the name a message gives it.

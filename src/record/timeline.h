@@ -1,16 +1,17 @@
 // A session you can move in: forward a tick at a time, and to any tick or
-// record of its log, back as well as forward, exactly. Worlds are kept at
-// every interval of ticks as the timeline passes them; a seek opens the
+// record of its log, back as well as forward, exactly. A checkpoint, a world
+// stored at a tick, is taken at every interval of ticks as the timeline
+// passes them; a seek opens the
 // nearest one at or before its target, when that saves ticks, and replays
 // forward from there. The log may grow while the timeline runs (a live
-// session writes its input and ticks to it) and may be cut back. The kept
-// worlds stay within a bound on the heap they hold, blocks counted as malloc
+// session writes its input and ticks to it) and may be cut back. The
+// checkpoints stay within a bound on the heap they hold, blocks counted as malloc
 // gives them: when they would pass it, every other one is dropped and the
 // interval doubles. Besides these, the world just before
-// each of the latest live inputs is kept, so that an undo opens it without
-// replaying a tick. A kept world holds each particle's
+// each of the latest live inputs has a checkpoint, so that an undo opens it without
+// replaying a tick. A checkpoint holds each particle's
 // position and velocity; the rest of the particles, which change only when
-// the user edits them, is shared with the world kept before while it stays
+// the user edits them, is shared with the checkpoint before while it stays
 // the same.
 #pragma once
 
@@ -27,10 +28,10 @@
 
 class timeline {
  public:
-  // The first interval, ticks, and the bound on the kept worlds, bytes.
+  // The first interval, ticks, and the bound on the checkpoints, bytes.
   static constexpr std::size_t first_interval = 32;
   static constexpr std::size_t default_bound = std::size_t{48} << 20;
-  // Worlds kept before inputs, the latest ones only.
+  // Checkpoints before inputs, the latest ones only.
   static constexpr std::size_t input_worlds = 32;
 
   // Starts the log's world, at tick 0, with the log's timer interval and
@@ -59,10 +60,10 @@ class timeline {
   void to_end() { seek_to(log_end()); }
   // Keeps the present world when it is a tick's own, off the interval: a
   // live input is about to follow it.
-  void keep_before_input();
+  void checkpoint_before_input();
 
   // What follows the present world in the log, cut off by cut() and given
-  // back by restore(): the records, the worlds kept among them and the
+  // back by restore(): the records, the checkpoints among them and the
   // energies after their ticks.
   class tail;
   // Drops from the log everything after the present world, which goes on
@@ -74,17 +75,17 @@ class timeline {
 
   // Total energy after each tick, from tick 0 to the furthest played.
   const std::vector<double>& energies() const { return energies_; }
-  // Memory the kept worlds take, bytes, as the heap holds it (the blocks'
+  // Memory the checkpoints take, bytes, as the heap holds it (the blocks'
   // capacity and the allocator's own share of each), and the present
   // interval.
-  std::size_t kept_bytes() const { return kept_bytes_; }
+  std::size_t checkpoint_bytes() const { return checkpoint_bytes_; }
   std::size_t interval() const { return interval_; }
 
   std::uint64_t digest() const { return player_.digest(); }
   bool matches_recording() const { return player_.matches_recording(); }
 
  private:
-  struct kept {
+  struct checkpoint {
     replay::mark mark;
     saved_world world;  // all but the particles
     // The particles but their positions and velocities, a part at a time.
@@ -94,11 +95,11 @@ class timeline {
     bool before_input = false;          // else at a multiple of the interval
     std::size_t own_bytes() const;
   };
-  void keep(bool before_input = false);
+  void add_checkpoint(bool before_input = false);
   void played_tick();
   void fit();
   void thin();
-  void open(const kept& k);
+  void open(const checkpoint& k);
   void count_bytes();
 
   log_reader& log_;
@@ -108,8 +109,8 @@ class timeline {
   // own when it is there, with none of the events after it.
   std::size_t after_tick_;
   std::size_t interval_ = first_interval;
-  std::vector<kept> kept_;  // by position
-  std::size_t kept_bytes_ = 0;
+  std::vector<checkpoint> checkpoints_;  // by position
+  std::size_t checkpoint_bytes_ = 0;
   std::vector<double> energies_;
 };
 
@@ -117,7 +118,7 @@ class timeline::tail {
   friend class timeline;
   std::size_t from = 0;  // where it was cut off
   std::string records;
-  std::vector<kept> worlds;
+  std::vector<checkpoint> worlds;
   std::vector<double> energies;
 
  public:

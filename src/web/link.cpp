@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "record/session.h"
+#include "record/messages.h"
 #include "web/output.h"
 
 namespace {

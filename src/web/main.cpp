@@ -1,5 +1,5 @@
 // The page's program: the world as the desktop program starts it and the
-// session's one course (record/controller.h), with the page's timers,
+// session (record/session.h), with the page's timers,
 // animation frames, canvas size and texts as its edge, and the page's input
 // (events.cpp) handed to it; the pair loop on every core the build can use.
 // The functions the page calls: a log opened for replay, the help's keys,
@@ -17,8 +17,8 @@
 #include "input/event.h"
 #include "input/keys.h"
 #include "physics/pairs.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
+#include "record/messages.h"
 #include "record/session.h"
 #include "web/canvas.h"
 #include "web/events.h"
@@ -69,13 +69,10 @@ void page_input(const input_event& e) {
 
 int pair_threads = 1;
 
-// Before another world replaces this one: the page told, the texts cleared
-// and a replay taken over.
-void clear_for_another_world() {
-  session_replacing(false);
+// Another world replaced this one: the texts go.
+void clear_texts() {
   page_show_digest("");
   page_say("");
-  session_take_over();
 }
 
 // `text` as a JSON string: quoted, its quotes, backslashes and control
@@ -116,18 +113,18 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
 }
 
 // The help's rows, from the table of keys (input/keys.h), as JSON: a list of
-// courses, each {"heading", "rows"}, a row {"input", "effect", "keys"}: the
+// scopes, each {"heading", "rows"}, a row {"input", "effect", "keys"}: the
 // keys that give it, none for the mouse, each {"key", "ctrl"} as the browser
-// names it, its "name" in the help and, for a described key's button, a
+// names it, its "name" in the help and, for a world key's button, a
 // "caption".
 EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
   static const std::string json = [] {
     std::string s = "[";
     for (const key_row& row : key_rows) {
-      const bool first_of_course = &row == key_rows || row.course != (&row - 1)->course;
-      if (first_of_course)
+      const bool first_of_scope = &row == key_rows || row.scope != (&row - 1)->scope;
+      if (first_of_scope)
         s += std::string(&row == key_rows ? "" : "]},") +
-             "{\"heading\":" + json_text(course_heading(row.course)) + ",\"rows\":[";
+             "{\"heading\":" + json_text(scope_heading(row.scope)) + ",\"rows\":[";
       else
         s += ",";
       s += "{\"input\":" + json_text(row_label(row)) + ",\"effect\":" + json_text(row.effect) +
@@ -137,8 +134,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_keys_json() {
         bool ctrl = false;
         const std::string key = browser_key(row.inputs[i], ctrl);
         if (key.empty()) continue;
-        const char* caption =
-            row.course == key_course::live ? input_caption(row.inputs[i]) : nullptr;
+        const char* caption = row.scope == key_scope::live ? input_caption(row.inputs[i]) : nullptr;
         s += comma + ("{\"key\":" + json_text(key)) + ",\"ctrl\":" + (ctrl ? "true" : "false") +
              ",\"name\":" + json_text(input_name(row.inputs[i])) +
              (caption != nullptr ? ",\"caption\":" + json_text(caption) : "") + "}";
@@ -167,24 +163,23 @@ EMSCRIPTEN_KEEPALIVE const char* web_scenes_json() {
 // A ready-made world, named as on the command line, opened live: a replay
 // is taken over first.
 EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) {
-  scene_choice choice;
   std::string problem;
-  if (!parse_scene(name, choice, problem)) {
-    page_say(("quarkwell: " + problem).c_str());
+  scene_choice named;
+  if (parse_scene(name, named, problem)) session_replacing(false);
+  if (!session_open_scene(name, problem)) {
+    page_say(problem.c_str());
     return;
   }
-  clear_for_another_world();
-  make_chosen_scene(choice);
-  session_live(record_from::this_world);
+  clear_texts();
   want_frame();
 }
 
 // "New": the world as the program starts it, live; a replay is taken over
 // first.
 EMSCRIPTEN_KEEPALIVE void web_new_world() {
-  clear_for_another_world();
-  start_world();
-  session_live(record_from::program_start);
+  session_replacing(false);
+  session_new_world();
+  clear_texts();
   want_frame();
 }
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
+#include "record/messages.h"
 #include "record/session.h"
 #include "web/output.h"
 #include "web/session_state.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "record/controller.h"
+#include "record/session.h"
 #include "web/output.h"
 
 namespace {

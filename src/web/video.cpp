@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
 #include "web/canvas.h"
 
 namespace {

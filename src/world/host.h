@@ -1,5 +1,5 @@
-// The one seam between the core and the window system. The session's
-// course fills it (record/controller.h), a replay aside or a headless one
+// The one seam between the core and the window system. The session
+// fills it (record/session.h), a replay aside or a headless one
 // for as long as it runs (replayed_host); tests put in their own functions
 // and see what was asked.
 #pragma once

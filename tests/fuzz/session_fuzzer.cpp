@@ -1,4 +1,4 @@
-// Drives the session's course as an edge does, with any sequence of input
+// Drives the session as an edge does, with any sequence of input
 // events, window sizes, timers and keys of time (look back, Escape, Return,
 // undo, redo, and the replay keys while looking back) decoded from the
 // fuzzer's bytes. After the sequence the world must be the one the
@@ -22,9 +22,10 @@
 #include "byte_reader.h"
 #include "input/codes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
+#include "record/stand_in_edge.h"
 #include "world/spawn.h"
 #include "world/state.h"
 
@@ -32,18 +33,6 @@ namespace {
 // Right presses beyond this many particles are skipped, to keep each input
 // quick.
 constexpr std::size_t max_particles = 48;
-
-int draw_w = 800, draw_h = 800;
-int pending = -1;
-int edge_width() { return draw_w; }
-int edge_height() { return draw_h; }
-void edge_arm(int, int value) {
-  if (value >= 0) pending = value;
-}
-void edge_frames(bool) {}
-void edge_text(const char*) {}
-constexpr session_edge edge = {edge_width, edge_height, edge_arm,  edge_frames,
-                               edge_text,  edge_text,   edge_text, nullptr};
 
 // A pixel from the window's edge and a little beyond it.
 int pixel(byte_reader& in) { return static_cast<int>(in.bytes(2) % 1200) - 100; }
@@ -59,13 +48,13 @@ constexpr int special_keys[] = {key_left, key_up, key_right, key_down, key_home,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  draw_w = draw_h = 800;
-  pending = -1;
+  stand_in::clear();
+  stand_in::w = stand_in::h = 800;
   reset_state();
   session_program_version("fuzz");
   start_world();
   session_live(record_from::program_start);
-  session_begin(edge);
+  session_begin(stand_in::edge);
   byte_reader in(data, size);
   while (!in.done()) {
     switch (in.byte() % k_kinds) {
@@ -89,15 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case k_motion: session_input({input_kind::motion, 0, 0, pixel(in), pixel(in)}); break;
       case k_resize:
-        draw_w = in.byte() * 4;
-        draw_h = in.byte() * 4;
+        stand_in::w = in.byte() * 4;
+        stand_in::h = in.byte() * 4;
         break;
       case k_timers:
-        for (int n = 1 + in.byte() % 64; n > 0 && pending >= 0; --n) {
-          const int value = pending;
-          pending = -1;
-          session_timer(value);
-        }
+        for (int n = 1 + in.byte() % 64; n > 0; --n)
+          if (!stand_in::fire_one()) break;
         break;
     }
   }
@@ -110,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!log.parse(session_log_bytes())) fail("the session's log does not read");
   if (!log.end_digest() || *log.end_digest() != now) fail("the log ends at another world");
   {
-    const replayed_host sizes(edge_frames);
+    const replayed_host sizes(no_frames);
     replay player(log);
     player.run();
     if (player.digest() != now) fail("the log replays to another world than the session's");

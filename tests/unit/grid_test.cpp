@@ -65,7 +65,7 @@ TEST(overlap_grid, finds_every_overlap_in_index_order) {
                    std::to_string(range.first) + " to " + std::to_string(range.last));
       std::mt19937_64 g(7);
       cloud c = make_cloud(g, n);
-      grid.file(c.x.data(), c.y.data(), c.r.data(), range.first, range.last);
+      grid.build(c.x.data(), c.y.data(), c.r.data(), range.first, range.last);
       const int size = range.last - range.first;
       std::uniform_real_distribution<double> place(-1.1, 1.1), reach(0.0, 0.1);
       std::uniform_int_distribution<int> index(range.first, range.last - 1);

@@ -15,14 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "fake_edge.h"
 #include "input/codes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/kept_sessions.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
+#include "record/session_files.h"
 #include "record/session_log.h"
+#include "record/stand_in_edge.h"
 #include "record/timeline.h"
 #include "temp_dir.h"
 #include "world/spawn.h"
@@ -54,11 +55,11 @@ class live : public world {
  protected:
   void SetUp() override {
     world::SetUp();
-    fake_edge::clear();
+    stand_in::clear();
     session_program_version("test");
     start_world();
     session_live(record_from::program_start);
-    session_begin(fake_session_edge);
+    session_begin(stand_in::edge);
   }
   void TearDown() override {
     session_discard_recording();
@@ -71,7 +72,7 @@ class live : public world {
     session_input({input_kind::press, button, state_up, x, y});
   }
   static void ticks(int n) {
-    for (int i = 0; i < n; ++i) fake_edge::fire();
+    for (int i = 0; i < n; ++i) stand_in::fire();
   }
   // A few seconds of building: particles made, charged, moved by the
   // pointer, one deleted.
@@ -102,12 +103,12 @@ TEST_F(live, every_move_in_time_gives_the_world_of_the_log_cut_there) {
   // there again, nothing dropped.
   key(key_backspace);
   EXPECT_TRUE(session_paused());
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:04.20 / 0:04.20, paused");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: replay 0:04.20 / 0:04.20, paused");
   special(key_home);
   EXPECT_EQ(now(), replayed(session_log_bytes(), 0));
   key(key_escape);
   EXPECT_FALSE(session_replaying());
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell");
   EXPECT_EQ(session_ticks(), end);
   EXPECT_EQ(now(), at_end);
 
@@ -200,13 +201,13 @@ TEST_F(live, a_take_over_is_undone_and_redone) {
   // Then the inputs before it, down to none: the title says so.
   while (session_undo()) {
   }
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: nothing to undo");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: nothing to undo");
   ticks(1);
   key(key_ctrl_y);
-  fake_edge::clear();
+  stand_in::clear();
   key('r');
   key(key_ctrl_y);
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: nothing to redo");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: nothing to redo");
 }
 
 TEST_F(live, in_a_replay_ctrl_z_and_ctrl_y_go_to_the_input_before_and_after) {
@@ -231,12 +232,12 @@ TEST_F(live, in_a_replay_ctrl_z_and_ctrl_y_go_to_the_input_before_and_after) {
   special(key_home);
   key(' ');
   special(key_up);
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.00 / 0:00.60, 2x");
-  fake_edge::fire();
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: replay 0:00.00 / 0:00.60, 2x");
+  stand_in::fire();
   EXPECT_EQ(session_tick(), 2u);
   special(key_down);
   special(key_down);
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.04 / 0:00.60, 1/2x");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: replay 0:00.04 / 0:00.60, 1/2x");
 }
 
 // Playing into the end goes live and keeps the timeline: Backspace looks
@@ -248,11 +249,11 @@ TEST_F(live, a_replay_s_end_goes_live_with_its_timeline) {
   const std::size_t logged = opened.ticks();
   start_world();
   session_replay(opened);
-  session_begin(fake_session_edge);
+  session_begin(stand_in::edge);
   for (int i = 0; i < 3; ++i) special(key_up);
-  for (int i = 0; i < 100 && session_replaying(); ++i) fake_edge::fire();
+  for (int i = 0; i < 100 && session_replaying(); ++i) stand_in::fire();
   ASSERT_FALSE(session_replaying());
-  EXPECT_EQ(fake_edge::digests.size(), 1u) << "an opened log shows its digest at its end";
+  EXPECT_EQ(stand_in::digests.size(), 1u) << "an opened log shows its digest at its end";
   ticks(20);
   key(key_backspace);
   EXPECT_EQ(session_ticks(), logged + 20);
@@ -260,7 +261,7 @@ TEST_F(live, a_replay_s_end_goes_live_with_its_timeline) {
   special(key_end);
   key(' ');
   EXPECT_FALSE(session_replaying());
-  EXPECT_EQ(fake_edge::digests.size(), 1u) << "the digest only once";
+  EXPECT_EQ(stand_in::digests.size(), 1u) << "the digest only once";
   expect_the_log_s_world("the replay, then live");
 }
 
@@ -285,8 +286,8 @@ TEST_F(live, a_session_goes_on_from_its_saved_log_with_its_timeline) {
   EXPECT_TRUE(session_paused());
   EXPECT_EQ(session_tick(), logged);
   EXPECT_EQ(now(), at_end) << "the world at its last tick, its last events too";
-  EXPECT_TRUE(fake_edge::said.empty()) << fake_edge::said.front();
-  EXPECT_TRUE(fake_edge::digests.empty()) << "not an opened log: no digest line";
+  EXPECT_TRUE(stand_in::said.empty()) << stand_in::said.front();
+  EXPECT_TRUE(stand_in::digests.empty()) << "not an opened log: no digest line";
 
   // Paused, nothing changes; space at the end goes on live there.
   const std::size_t still = session_changes();
@@ -314,9 +315,9 @@ TEST_F(live, a_session_goes_on_from_its_saved_log_with_its_timeline) {
   ASSERT_TRUE(log.parse(altered)) << log.error();
   session_go_on(log);
   EXPECT_EQ(now(), at_end);
-  ASSERT_EQ(fake_edge::said.size(), 1u);
-  EXPECT_EQ(fake_edge::said[0].rfind("quarkwell: warning: the recording ended at digest ", 0), 0u)
-      << fake_edge::said[0];
+  ASSERT_EQ(stand_in::said.size(), 1u);
+  EXPECT_EQ(stand_in::said[0].rfind("quarkwell: warning: the recording ended at digest ", 0), 0u)
+      << stand_in::said[0];
 }
 
 // The recording's file always holds the session as it stands: cut back by
@@ -368,14 +369,14 @@ TEST_F(live, ctrl_s_saves_the_session_or_says_why_not) {
   key(key_backspace);
   session_seek(30);  // the session saved is all of it, wherever one looks
   key(key_ctrl_s);
-  ASSERT_EQ(fake_edge::said.size(), 1u);
-  const std::string said = fake_edge::said[0];
+  ASSERT_EQ(stand_in::said.size(), 1u);
+  const std::string said = stand_in::said[0];
   const std::string prefix = "quarkwell: saved the session to " + dir.file("data/quarkwell/");
   ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
   const std::string name = said.substr(prefix.size());
   EXPECT_EQ(name.size(), std::string("2026-12-16_21-40-05.qwl").size()) << name;
-  EXPECT_NE(fake_edge::titles.back().find(", saved " + name), std::string::npos)
-      << fake_edge::titles.back();
+  EXPECT_NE(stand_in::titles.back().find(", saved " + name), std::string::npos)
+      << stand_in::titles.back();
   log_reader log;
   ASSERT_TRUE(log.read_file(said.substr(said.find('/')))) << log.error();
   key(key_escape);
@@ -383,19 +384,19 @@ TEST_F(live, ctrl_s_saves_the_session_or_says_why_not) {
   EXPECT_EQ(digest_hex(*log.end_digest()), now());
   EXPECT_EQ(replayed(log.bytes()), now());
   // The note goes with its timer.
-  const auto note = std::find_if(fake_edge::timers.begin(), fake_edge::timers.end(),
-                                 [](const auto& t) { return t.second < 0; });
-  ASSERT_NE(note, fake_edge::timers.end());
+  const auto note = std::find_if(stand_in::timers.begin(), stand_in::timers.end(),
+                                 [](const auto& t) { return !session_timer_ticks(t.second); });
+  ASSERT_NE(note, stand_in::timers.end());
   session_timer(note->second);
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell");
 
   // A file where the folder should be.
   setenv("XDG_DATA_HOME", dir.file("data/quarkwell/" + name).c_str(), 1);
   key(key_ctrl_s);
-  ASSERT_EQ(fake_edge::said.size(), 2u);
-  EXPECT_EQ(fake_edge::said[1].rfind("quarkwell: the session was not saved: ", 0), 0u)
-      << fake_edge::said[1];
-  EXPECT_EQ(fake_edge::titles.back().rfind("Quarkwell: not saved: ", 0), 0u);
+  ASSERT_EQ(stand_in::said.size(), 2u);
+  EXPECT_EQ(stand_in::said[1].rfind("quarkwell: the session was not saved: ", 0), 0u)
+      << stand_in::said[1];
+  EXPECT_EQ(stand_in::titles.back().rfind("Quarkwell: not saved: ", 0), 0u);
   const std::size_t before = session_ticks();
   ticks(3);
   EXPECT_EQ(session_ticks(), before + 3) << "the session goes on";
@@ -405,9 +406,9 @@ TEST_F(live, ctrl_s_saves_the_session_or_says_why_not) {
     unsetenv("XDG_DATA_HOME");
 }
 
-// A seek forward over ground already played opens the kept world nearest
+// A seek forward over ground already played opens the checkpoint nearest
 // before it instead of replaying every tick from the present one.
-TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
+TEST_F(live, a_seek_forward_over_ground_played_opens_a_checkpoint) {
   ticks(300);
   log_reader log;
   ASSERT_TRUE(log.parse(session_log_bytes()));
@@ -428,14 +429,14 @@ TEST_F(live, a_seek_forward_over_ground_played_opens_a_kept_world) {
 
 // An undo opens the world kept just before the input it takes back: not a
 // tick is replayed, where the interval's world would replay 14.
-TEST_F(live, an_undo_opens_the_world_kept_before_its_input) {
+TEST_F(live, an_undo_opens_the_checkpoint_before_its_input) {
   ticks(110);
   log_reader log;
   ASSERT_TRUE(log.parse(session_log_bytes()));
   host = host_api{replayed_width, replayed_height, fake_host::arm, no_frames};
   timeline line(log);
   line.to_end();
-  line.keep_before_input();
+  line.checkpoint_before_input();
   const std::size_t input = line.log_end();
   log.append(session_log::event_record({input_kind::key, 'c', 0, 1, 1}));
   line.to_end();

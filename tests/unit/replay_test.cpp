@@ -1,4 +1,4 @@
-// Sessions recorded as an edge records them, through the session's course,
+// Sessions recorded as an edge records them, through the session,
 // and replayed: random input of every kind, window sizes changing between
 // ticks, and a recording killed part way.
 #include "record/replay.h"
@@ -9,12 +9,13 @@
 #include <random>
 #include <string>
 
-#include "fake_edge.h"
 #include "input/codes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/log_writer.h"
+#include "record/messages.h"
 #include "record/session.h"
+#include "record/session_files.h"
+#include "record/stand_in_edge.h"
 #include "temp_dir.h"
 #include "world/tick.h"
 #include "world_fixture.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr std::size_t max_particles = 40;
 
 // A tick as the live program runs it: its timer fires.
-void recorded_tick() { fake_edge::fire(); }
+void recorded_tick() { stand_in::fire(); }
 // An input event as the edge hands it on.
 void take_input(const input_event& e) { session_input(e); }
 
@@ -36,14 +37,14 @@ class session : public world {
   // live session on it.
   void begin(int interval = 20, const char* version = "test") {
     world::SetUp();
-    fake_edge::clear();
-    fake_edge::w = fake_host::w;
-    fake_edge::h = fake_host::h;
+    stand_in::clear();
+    stand_in::w = fake_host::w;
+    stand_in::h = fake_host::h;
     session_program_version(version);
     start_world();
     delay = interval;
     session_live(record_from::program_start);
-    session_begin(fake_session_edge);
+    session_begin(stand_in::edge);
   }
   void TearDown() override {
     session_discard_recording();
@@ -100,8 +101,8 @@ class session : public world {
       case 5: take_input({input_kind::motion, 0, 0, x, y}); return true;
       case 6:
         if (pick(4) == 0) {
-          fake_edge::w = pick(3) == 0 ? 0 : 300 + pick(900);
-          fake_edge::h = 300 + pick(900);
+          stand_in::w = pick(3) == 0 ? 0 : 300 + pick(900);
+          stand_in::h = 300 + pick(900);
         }
         return false;
       default: recorded_tick(); return false;
@@ -185,7 +186,7 @@ TEST_F(session, a_replay_steps_tick_by_tick_at_the_recorded_interval) {
 TEST_F(session, a_press_after_a_resize_lands_where_it_did) {
   record();
   recorded_tick();
-  fake_edge::w = 400;
+  stand_in::w = 400;
   take_input({input_kind::press, button_right, state_down, 200, 400});
   const particle made = *cur_particle;
   end();
@@ -239,8 +240,8 @@ TEST_F(session, a_begun_and_ended_session_replays_and_warns_only_on_another_dige
   ASSERT_TRUE(log.read_file(path_)) << log.error();
   EXPECT_EQ(log.header().program_version, "v9");
   EXPECT_EQ(log.header().delay, 35);
-  EXPECT_EQ(log.header().width, fake_edge::w);
-  EXPECT_EQ(log.header().height, fake_edge::h);
+  EXPECT_EQ(log.header().width, stand_in::w);
+  EXPECT_EQ(log.header().height, stand_in::h);
   EXPECT_EQ(log.events(), 1u);
   replay player(log);
   player.run();

@@ -1,5 +1,5 @@
 // Moving in a replay: any tick, in any order, gives the world that the log
-// cut after that tick replays to, whatever the bound on the kept worlds; and
+// cut after that tick replays to, whatever the bound on the checkpoints; and
 // the session's one course, driven as an edge drives it: the replay keys,
 // the pace, the title, the end of the log and the take-over with its new
 // log.
@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "common/part_file.h"
-#include "fake_edge.h"
 #include "input/codes.h"
 #include "log_bytes.h"
 #include "physics/digest.h"
-#include "record/controller.h"
 #include "record/log_reader.h"
 #include "record/replay.h"
+#include "record/session.h"
+#include "record/session_files.h"
 #include "record/session_log.h"
+#include "record/stand_in_edge.h"
 #include "temp_dir.h"
 #include "world/scenes.h"
 #include "world/state.h"
@@ -108,7 +109,7 @@ TEST_F(moving, any_tick_in_any_order_is_the_world_of_the_log_cut_there) {
         ASSERT_TRUE(line.forward());
         EXPECT_EQ(digest_hex(line.digest()), digest_hex(want[t])) << t;
       }
-      EXPECT_LE(line.kept_bytes(), bound);
+      EXPECT_LE(line.checkpoint_bytes(), bound);
     }
     EXPECT_EQ(line.energies().size(), log_ticks + 1) << "an energy a tick from tick 0";
     if (bound < timeline::default_bound) {
@@ -144,10 +145,10 @@ std::size_t heap_in_use() {
 #endif
 
 // The bound holds for what the heap holds: from the timeline's start, the
-// heap grows by no more than the kept worlds' bytes it reports and its
+// heap grows by no more than the checkpoints' bytes it reports and its
 // energies' block, and those bytes stay within the bound, however many
 // ticks it plays.
-TEST_F(world, the_kept_worlds_hold_no_more_of_the_heap_than_they_count) {
+TEST_F(world, the_checkpoints_hold_no_more_of_the_heap_than_they_count) {
 #if !defined(__GLIBC__)
   GTEST_SKIP() << "the heap's figures are glibc's";
 #else
@@ -174,24 +175,25 @@ TEST_F(world, the_kept_worlds_hold_no_more_of_the_heap_than_they_count) {
   timeline line(log, bound);
   while (line.forward()) {
     const std::size_t held = heap_in_use() - start;
-    const std::size_t counted = line.kept_bytes() + line.energies().capacity() * sizeof(double);
+    const std::size_t counted =
+        line.checkpoint_bytes() + line.energies().capacity() * sizeof(double);
     ASSERT_LE(held, counted + slack) << "tick " << line.tick();
-    ASSERT_LE(line.kept_bytes(), bound) << "tick " << line.tick();
+    ASSERT_LE(line.checkpoint_bytes(), bound) << "tick " << line.tick();
   }
   EXPECT_EQ(line.tick(), ticks);
   EXPECT_GE(line.interval(), 8 * timeline::first_interval) << "thinned as it went";
 #endif
 }
 
-// ---- the session's course, with a stand-in edge
+// ---- the session, with the stand-in edge
 
-constexpr const session_edge& edge = fake_session_edge;
+constexpr const session_edge& edge = stand_in::edge;
 
 class course : public moving {
  protected:
   void SetUp() override {
     moving::SetUp();
-    fake_edge::clear();
+    stand_in::clear();
   }
   void TearDown() override {
     session_take_over();
@@ -207,14 +209,14 @@ TEST_F(course, the_keys_steer_a_replay_and_its_end_makes_the_world_live) {
   const std::uint64_t at_0 = straight(0), at_11 = straight(11), at_end = straight();
   session_replay(log_);
   session_begin(edge);
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.00 / 0:06.00");
-  for (int i = 0; i < 10; ++i) fake_edge::fire();
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: replay 0:00.00 / 0:06.00");
+  for (int i = 0; i < 10; ++i) stand_in::fire();
   EXPECT_EQ(session_tick(), 10u);
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.20 / 0:06.00");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: replay 0:00.20 / 0:06.00");
 
   key(' ');
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell: replay 0:00.20 / 0:06.00, paused");
-  fake_edge::fire();
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell: replay 0:00.20 / 0:06.00, paused");
+  stand_in::fire();
   EXPECT_EQ(session_tick(), 10u) << "a paused replay takes no tick from its pending timer";
   special(key_right);
   special(key_right);
@@ -224,19 +226,19 @@ TEST_F(course, the_keys_steer_a_replay_and_its_end_makes_the_world_live) {
   session_input({input_kind::press, button_right, state_down, 5, 5});
   key('d');
   EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_11))
-      << "the described keys and the mouse do not act on a replay";
+      << "the world's keys and the mouse do not act on a replay";
 
   // Speeds: 8 ticks a timer at most, a timer every 8 intervals at least.
   key(' ');
   for (int i = 0; i < 5; ++i) special(key_up);
   EXPECT_EQ(session_speed_exponent(), 3);
-  fake_edge::fire();
+  stand_in::fire();
   EXPECT_EQ(session_tick(), 19u);
   for (int i = 0; i < 9; ++i) special(key_down);
   EXPECT_EQ(session_speed_exponent(), -3);
-  fake_edge::fire();
+  stand_in::fire();
   EXPECT_EQ(session_tick(), 20u);
-  EXPECT_EQ(fake_edge::timers.back().first, 160);
+  EXPECT_EQ(stand_in::timers.back().first, 160);
 
   special(key_end);
   EXPECT_EQ(session_tick(), log_ticks);
@@ -245,12 +247,12 @@ TEST_F(course, the_keys_steer_a_replay_and_its_end_makes_the_world_live) {
   EXPECT_EQ(digest_hex(particles_digest(particles)), digest_hex(at_0));
   special(key_end);
   for (int i = 0; i < 3; ++i) special(key_up);
-  ASSERT_EQ(fake_edge::digests.size(), 0u);
-  fake_edge::fire();  // past the end: the key after the last tick, the digest, live
-  ASSERT_EQ(fake_edge::digests.size(), 1u);
-  EXPECT_EQ(fake_edge::digests[0], digest_line(at_end));
+  ASSERT_EQ(stand_in::digests.size(), 0u);
+  stand_in::fire();  // past the end: the key after the last tick, the digest, live
+  ASSERT_EQ(stand_in::digests.size(), 1u);
+  EXPECT_EQ(stand_in::digests[0], digest_line(at_end));
   EXPECT_FALSE(session_replaying());
-  EXPECT_EQ(fake_edge::titles.back(), "Quarkwell");
+  EXPECT_EQ(stand_in::titles.back(), "Quarkwell");
   const std::size_t before = particles.size();
   session_input({input_kind::press, button_right, state_down, 5, 5});
   EXPECT_EQ(particles.size(), before + 1) << "live, a right press makes a particle";
@@ -269,9 +271,9 @@ TEST_F(course, a_replay_taken_over_records_from_that_world) {
   key('\r');
   EXPECT_FALSE(session_replaying());
   EXPECT_TRUE(session_recording());
-  for (int i = 0; i < 5; ++i) fake_edge::fire();
+  for (int i = 0; i < 5; ++i) stand_in::fire();
   session_input({input_kind::press, button_right, state_down, 100, 100});
-  fake_edge::fire();
+  stand_in::fire();
   std::string line;
   ASSERT_TRUE(session_end_recording(line)) << line;
   EXPECT_EQ(line, digest_line(particles_digest(particles)));
@@ -304,10 +306,10 @@ TEST_F(course, up_and_down_step_the_pace_by_powers_of_two) {
     session_begin(edge);
     for (int i = 0; i < std::abs(c.presses); ++i) special(c.presses > 0 ? key_up : key_down);
     EXPECT_EQ(session_speed_exponent(), c.exponent) << c.presses;
-    fake_edge::fire();
+    stand_in::fire();
     EXPECT_EQ(session_tick(), c.ticks_a_timer) << c.presses;
-    ASSERT_FALSE(fake_edge::timers.empty());
-    EXPECT_EQ(fake_edge::timers.back().first, c.ms) << c.presses;
+    ASSERT_FALSE(stand_in::timers.empty());
+    EXPECT_EQ(stand_in::timers.back().first, c.ms) << c.presses;
   }
 }
 
@@ -320,7 +322,7 @@ TEST_F(course, a_replay_never_taken_over_leaves_no_log_and_says_so) {
   session_begin(edge);
   std::string problem;
   ASSERT_TRUE(session_record(path, problem)) << problem;
-  for (int i = 0; i < 5; ++i) fake_edge::fire();
+  for (int i = 0; i < 5; ++i) stand_in::fire();
   std::string line;
   EXPECT_TRUE(session_end_recording(line));
   EXPECT_EQ(line, "quarkwell: no session recorded: the replay was not taken over");
@@ -371,47 +373,47 @@ TEST_F(aside, a_paused_replay_stays_at_its_tick_with_its_size_and_interval) {
   EXPECT_EQ(now(), before);
   EXPECT_EQ(replayed_width(), 500) << "the replay's size at tick 150";
   EXPECT_EQ(delay, 20);
-  fake_edge::timers.clear();
+  stand_in::timers.clear();
   session_release();
-  EXPECT_TRUE(fake_edge::timers.empty()) << "paused, no timer";
+  EXPECT_TRUE(stand_in::timers.empty()) << "paused, no timer";
   EXPECT_TRUE(session_paused());
   EXPECT_EQ(session_tick(), 150u);
 
   key(' ');
   for (int i = 0; i < 3; ++i) special(key_up);
-  for (int i = 0; i < 100 && session_replaying(); ++i) fake_edge::fire();
+  for (int i = 0; i < 100 && session_replaying(); ++i) stand_in::fire();
   ASSERT_FALSE(session_replaying());
-  EXPECT_EQ(fake_edge::digests.back(), digest_line(at_end));
+  EXPECT_EQ(stand_in::digests.back(), digest_line(at_end));
 }
 
 TEST_F(aside, a_playing_replay_and_the_live_world_take_no_tick_while_held) {
   const std::uint64_t at_end = straight();
   session_replay(log_);
   session_begin(edge);
-  for (int i = 0; i < 5; ++i) fake_edge::fire();
+  for (int i = 0; i < 5; ++i) stand_in::fire();
   ASSERT_EQ(session_tick(), 5u);
   session_hold();
   {
     replay_aside video(other_);
     for (std::size_t t = 0; t < log_ticks; ++t) {
-      fake_edge::fire();
+      stand_in::fire();
       ASSERT_TRUE(video.forward());
       ASSERT_EQ(now(), want_[t]) << "tick " << t + 1;
     }
     EXPECT_FALSE(video.forward()) << "past the last tick";
     EXPECT_EQ(video.tick(), log_ticks);
   }
-  fake_edge::fire();
+  stand_in::fire();
   EXPECT_EQ(session_tick(), 5u);
   EXPECT_FALSE(session_paused());
   session_release();
-  ASSERT_EQ(fake_edge::timers.size(), 1u) << "one chain of timers";
-  fake_edge::fire();
+  ASSERT_EQ(stand_in::timers.size(), 1u) << "one chain of timers";
+  stand_in::fire();
   EXPECT_EQ(session_tick(), 6u);
   for (int i = 0; i < 3; ++i) special(key_up);
-  for (int i = 0; i < 100 && session_replaying(); ++i) fake_edge::fire();
+  for (int i = 0; i < 100 && session_replaying(); ++i) stand_in::fire();
   ASSERT_FALSE(session_replaying());
-  EXPECT_EQ(fake_edge::digests.back(), digest_line(at_end));
+  EXPECT_EQ(stand_in::digests.back(), digest_line(at_end));
 
   // Live: a right press does nothing while held, and the tick pending since
   // before the hold is stale once it is released.
@@ -423,10 +425,10 @@ TEST_F(aside, a_playing_replay_and_the_live_world_take_no_tick_while_held) {
   EXPECT_EQ(now(), live);
   EXPECT_EQ(particles.size(), count);
   session_release();
-  ASSERT_EQ(fake_edge::timers.size(), 2u);
-  EXPECT_EQ(fake_edge::timers[1].first, 20);
-  fake_edge::fire();
+  ASSERT_EQ(stand_in::timers.size(), 2u);
+  EXPECT_EQ(stand_in::timers[1].first, 20);
+  stand_in::fire();
   EXPECT_NE(now(), live) << "ticking again";
-  EXPECT_EQ(fake_edge::timers.size(), 1u) << "one chain of timers";
+  EXPECT_EQ(stand_in::timers.size(), 1u) << "one chain of timers";
 }
 }  // namespace
