@@ -1,6 +1,5 @@
 #include "web/events.h"
 
-#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
@@ -231,11 +230,7 @@ void listen_to_scene(void (*take)(const input_event&)) {
   emscripten_set_touchcancel_callback(scene, nullptr, true, on_touch);
 }
 
-extern "C" {
-// The page's buttons for the keys: the event of the key the browser names
-// `key`, with Ctrl held when `ctrl`, as if pressed on the scene now.
-EMSCRIPTEN_KEEPALIVE void web_key(const char* key, int ctrl) {
+void press_key(const char* key, bool ctrl) {
   input_event ev;
-  if (key_event(key, ctrl != 0, ev)) taker(ev);
-}
+  if (key_event(key, ctrl, ev)) taker(ev);
 }

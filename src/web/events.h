@@ -14,6 +14,9 @@
 
 // Sends every event of the scene canvas to `take` from now on.
 void listen_to_scene(void (*take)(const input_event&));
+// The page's buttons for the keys: the event of the key the browser names
+// `key`, with Ctrl held when `ctrl`, as if pressed on the scene now.
+void press_key(const char* key, bool ctrl);
 
 // The browser's name of the key that gives `input` ("ArrowLeft", "Enter",
 // "z" with `ctrl` set for Ctrl+Z, " "), as the page's buttons name theirs;

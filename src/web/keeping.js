@@ -139,13 +139,12 @@ const keptSessions = (function () {
   // when it is not to be kept yet; a log beyond what a link holds is not
   // kept, and the page says so.
   const snapshot = function () {
-    const facts = JSON.parse(Module.UTF8ToString(Module._web_session_facts()));
+    const facts = program.sessionFacts();
     if (!present.keep || (!present.fromLog && facts.inputs === 0)) return null;
-    const at = Module._web_session_log();
-    const size = Module._web_session_log_size();
-    note.hidden = size <= limit;
-    if (size > limit) return null;
-    return {session: present, log: Module.HEAPU8.slice(at, at + size), facts, picture: picture()};
+    const log = program.sessionLog();
+    note.hidden = log.length <= limit;
+    if (log.length > limit) return null;
+    return {session: present, log, facts, picture: picture()};
   };
   // Writes a snapshot in its session's entry, a new one for a session not
   // in the list yet.
@@ -180,7 +179,7 @@ const keptSessions = (function () {
   let busy = false;
   const keep = async function () {
     if (db && !busy && offer.hidden && atEnd) {
-      const changes = Module._web_session_changes();
+      const changes = program.sessionChanges();
       if (changes !== kept) {
         const snap = snapshot();
         busy = true;
@@ -189,13 +188,13 @@ const keptSessions = (function () {
       }
     }
     // Whether the kept log is the present one, for the tests to wait on.
-    document.body.dataset.kept = Module._web_session_changes() === kept ? 'yes' : 'no';
+    document.body.dataset.kept = program.sessionChanges() === kept ? 'yes' : 'no';
   };
 
   // Another session comes: the present one written as it stands, if it
   // changed since, and the next one begins unkept.
   document.addEventListener('quarkwell-new-session', function (e) {
-    if (db && offer && offer.hidden && atEnd && Module._web_session_changes() !== kept) {
+    if (db && offer && offer.hidden && atEnd && program.sessionChanges() !== kept) {
       const snap = snapshot();
       if (snap) queue(() => store(snap));
     }
@@ -224,10 +223,8 @@ const keptSessions = (function () {
   });
   // Goes on from a kept log: 1, or 0 with it dropped and the line shown.
   const goOn = async function (id, log) {
-    let done = 0;
-    if (log instanceof Uint8Array) withBytes(log, function (data, size) { done = Module._web_go_on(data, size); });
-    if (done === 1) return 1;
-    const why = log instanceof Uint8Array ? Module.UTF8ToString(Module._web_go_on_problem()) : 'not a log';
+    const why = log instanceof Uint8Array ? program.goOn(log) : 'not a log';
+    if (why === '') return 1;
     await remove(id).catch(function () {});
     changed();
     message.textContent = `quarkwell: the kept session could not be read (${why}): it was dropped`;
@@ -237,7 +234,7 @@ const keptSessions = (function () {
   // as it was.
   const adopt = function (id, facts) {
     present = {id, began: facts.began, fromLog: true, keep: true};
-    kept = Module._web_session_changes();
+    kept = program.sessionChanges();
   };
 
   // The offer at load: the latest kept session gone on from, behind the
@@ -247,7 +244,7 @@ const keptSessions = (function () {
     sessionStorage.removeItem('quarkwell-going-on');
     const got = await read(latest.id);
     if (await goOn(latest.id, got.log) !== 1) return;
-    const facts = JSON.parse(Module.UTF8ToString(Module._web_session_facts()));
+    const facts = program.sessionFacts();
     const yes = document.getElementById('go-on-yes');
     // Gone on from: the offer closes and the keeping starts.
     const goneOn = function () {
@@ -255,11 +252,11 @@ const keptSessions = (function () {
       offer.hidden = true;
     };
     yes.addEventListener('click', act(function () {
-      Module._web_take_over();
+      program.takeOver();
       goneOn();
     }));
     // Started fresh, or another session opened: the offer closes.
-    document.getElementById('go-on-no').addEventListener('click', act(function () { Module._web_new_world(); }));
+    document.getElementById('go-on-no').addEventListener('click', act(program.newWorld));
     document.addEventListener('quarkwell-new-session', function () { offer.hidden = true; });
     // Taken over on the scene (Return) answers it too.
     document.addEventListener('quarkwell-session', function (e) {
@@ -270,7 +267,7 @@ const keptSessions = (function () {
       offer.hidden = false;
       yes.focus();
     } else {
-      Module._web_take_over();
+      program.takeOver();
       adopt(latest.id, latest);
     }
     // Kept before its facts were: they are written now.
@@ -279,18 +276,16 @@ const keptSessions = (function () {
                     picture: new Promise(requestAnimationFrame).then(picture)};
       queue(() => store(snap));
     }
-    Module._web_publish_session();
+    program.publishSession();
   };
 
   document.addEventListener('quarkwell-ready', async function () {
     message = document.getElementById('message');
     note = document.getElementById('kept-note');
     offer = document.getElementById('go-on');
-    limit = Module._web_link_log_limit();
+    limit = program.linkLogLimit();
     document.getElementById('kept-limit').textContent = `${limit / 1048576} MiB`;
-    document.getElementById('save-long-log').addEventListener('click', act(function () {
-      Module._web_save_log();
-    }));
+    document.getElementById('save-long-log').addEventListener('click', act(program.saveLog));
     try {
       db = await database();
     } catch (e) {
@@ -323,7 +318,9 @@ const keptSessions = (function () {
     list: function () {
       if (!db) return Promise.resolve([]);
       return transaction(db, 'readonly', function (list, logs, result) {
-        list.getAll().onsuccess = (got) => { result.all = got.target.result.sort((a, b) => b.changed - a.changed); };
+        list.getAll().onsuccess = (got) => {
+          result.all = got.target.result.sort((a, b) => b.changed - a.changed);
+        };
       }).then((result) => result.all);
     },
     // Goes on from the kept session `id` at its end, live, with its whole
@@ -331,20 +328,20 @@ const keptSessions = (function () {
     open: async function (id) {
       const got = await read(id);
       if (await goOn(id, got.log) === 1) {
-        Module._web_take_over();
+        program.takeOver();
         adopt(id, got.facts);
       }
-      Module._web_publish_session();
+      program.publishSession();
       focusScene();
     },
     // The kept session `id`'s log as a file, the present one as it stands.
     save: async function (id) {
       if (id === present.id) {
-        Module._web_save_log();
+        program.saveLog();
         return;
       }
       const got = await read(id);
-      if (got.log) withBytes(got.log, Module._web_save_kept_log);
+      if (got.log) program.saveKeptLog(got.log);
     },
     // Deletes the kept session `id`; the present one is not kept again
     // until another session begins.

@@ -41,18 +41,15 @@ document.addEventListener('quarkwell-ready', function () {
 
   // The log of the address's fragment, if it carries one, replayed.
   const openLink = async function () {
-    let read = 0;
-    withText(location.hash.slice(1), function (fragment) { read = Module._web_link_read(fragment); });
+    const {read, deflated} = program.readLink(location.hash.slice(1));
     if (read !== 1) return;
-    const at = Module._web_link_data();
-    const deflated = Module.HEAPU8.slice(at, at + Module._web_link_size());
     let log;
     try {
-      log = await inflate(deflated, Module._web_link_log_limit());
+      log = await inflate(deflated, program.linkLogLimit());
     } catch (e) {
       const problem = e instanceof RangeError
           ? e.message : `the data is not a deflated log (${String(e.message).replace(/\s+/g, ' ')})`;
-      withText(problem, Module._web_link_refused);
+      program.refuseLink(problem);
       return;
     }
     openLog(log, 'link');
@@ -67,15 +64,8 @@ document.addEventListener('quarkwell-ready', function () {
   };
 
   copy.addEventListener('click', async function () {
-    const at = Module._web_session_log();
-    const log = Module.HEAPU8.slice(at, at + Module._web_session_log_size());
-    const deflated = new Uint8Array(await through(log, new CompressionStream('deflate-raw')));
-    let link = '';
-    withBytes(deflated, function (data, size) {
-      withText(location.href.replace(/#.*$/, ''), function (base) {
-        link = Module.UTF8ToString(Module._web_link(base, data, size));
-      });
-    });
+    const deflated = new Uint8Array(await through(program.sessionLog(), new CompressionStream('deflate-raw')));
+    const link = program.link(location.href.replace(/#.*$/, ''), deflated);
     if (link === '') {
       show('', '', 'A page cannot open a link this long: send the log as a file instead.');
       return;
@@ -97,7 +87,7 @@ document.addEventListener('quarkwell-ready', function () {
   });
 
   document.getElementById('download-log').addEventListener('click', function () {
-    Module._web_save_log();
+    program.saveLog();
     focusScene();
   });
 

@@ -3,26 +3,12 @@
 // with the position and the transport, the buttons for the keys, and the
 // help for the device at hand; served, the page's manifest and its service
 // worker too. Every control follows the session's state, which the program
-// sends as one event, "quarkwell-session". Loaded before the program, whose
-// loader reads `Module`.
+// sends as one event, "quarkwell-session"; every call into the program goes
+// through `program` (program_api.js). It also holds what the other page
+// scripts share: the keyboard back to the scene, a control's action, a log
+// opened, the muxer loaded. Loaded after program_api.js, before the
+// program, whose loader reads `Module`.
 'use strict';
-
-// The page's calls into the program, which the other page scripts
-// (link.js) make too. Bytes, and a text, in the program's memory while `use`
-// runs:
-function withBytes(bytes, use) {
-  const at = Module._malloc(Math.max(bytes.length, 1));
-  Module.HEAPU8.set(bytes, at);
-  use(at, bytes.length);
-  Module._free(at);
-}
-function withText(text, use) {
-  const size = Module.lengthBytesUTF8(text) + 1;
-  const at = Module._malloc(size);
-  Module.stringToUTF8(text, at, size);
-  use(at);
-  Module._free(at);
-}
 
 // The keyboard back to the scene, where the keys steer a replay too.
 function focusScene() {
@@ -32,10 +18,8 @@ function focusScene() {
 // A log's bytes, replayed as an opened file named `name` is; a log that
 // cannot be replayed gets its message.
 function openLog(bytes, name) {
-  withBytes(bytes, function (data, size) {
-    withText(name, function (text) { Module._web_open_log(data, size, text); });
-  });
-  Module._web_publish_session();
+  program.openLog(bytes, name);
+  program.publishSession();
   focusScene();
 }
 
@@ -44,7 +28,7 @@ function openLog(bytes, name) {
 function act(action) {
   return function () {
     action();
-    Module._web_publish_session();
+    program.publishSession();
     focusScene();
   };
 }
@@ -135,9 +119,8 @@ function setUpControlBar() {
     const colour = (name) => getComputedStyle(energy).getPropertyValue(name).trim();
     g.fillStyle = colour('--track');
     g.fillRect(0, 0, w, h);
-    const count = ticks > 0 ? Module._web_energy_count() : 0;
-    const at = Module._web_energy_data() >> 3;
-    const values = Module.HEAPF64.subarray(at, at + count);
+    const values = ticks > 0 ? program.energies() : [];
+    const count = values.length;
     let least = Infinity, most = -Infinity;
     for (const v of values) {
       least = Math.min(least, v);
@@ -187,27 +170,27 @@ function setUpControlBar() {
     drawEnergy(s.replaying ? s.ticks : 0);
   });
 
-  pause.addEventListener('click', act(function () { Module._web_toggle_pause(); }));
-  speed.addEventListener('change', act(function () { Module._web_speed(Number(speed.value) - speedNow); }));
+  pause.addEventListener('click', act(program.togglePause));
+  speed.addEventListener('change', act(function () { program.speed(Number(speed.value) - speedNow); }));
   // The slider keeps the keyboard: its own keys move it a tick at a time.
   seek.addEventListener('input', function () {
-    Module._web_seek(Number(seek.value));
-    Module._web_publish_session();
+    program.seek(Number(seek.value));
+    program.publishSession();
   });
 }
 
-// The program's table of keys: its courses, each with its rows of inputs.
+// The program's table of keys: its scopes, each with its rows of inputs.
 function keyTable() {
-  return JSON.parse(Module.UTF8ToString(Module._web_keys_json()));
+  return program.keyTable();
 }
 
 // A button under the panel for each described key (the table's first
-// course), in the table's order: its name over its caption, or an arrow
+// scope), in the table's order: its name over its caption, or an arrow
 // named for a screen reader.
 const arrows = {ArrowLeft: '\u2190', ArrowUp: '\u2191', ArrowRight: '\u2192', ArrowDown: '\u2193'};
-function setUpKeyPad(courses) {
+function setUpKeyPad(scopes) {
   const pad = document.getElementById('keys');
-  for (const row of courses[0].rows) {
+  for (const row of scopes[0].rows) {
     for (const key of row.keys) {
       const button = document.createElement('button');
       button.type = 'button';
@@ -233,17 +216,15 @@ function setUpKeyPad(courses) {
 // has the keyboard again.
 function setUpKeyButtons() {
   for (const button of document.querySelectorAll('#keys button, #timeline button[data-key]')) {
-    const ctrl = button.dataset.ctrl ? 1 : 0;
-    button.addEventListener('click', act(function () {
-      withText(button.dataset.key, function (key) { Module._web_key(key, ctrl); });
-    }));
+    const ctrl = !!button.dataset.ctrl;
+    button.addEventListener('click', act(function () { program.key(button.dataset.key, ctrl); }));
   }
 }
 
 // The help, for the device at hand, from the program's table of keys: with
 // a keyboard, the keys and the mouse as the page takes them on the scene
 // (Ctrl+S downloads); on a touch screen, the touches on the scene and the
-// buttons that give the keys, named as they are shown. Each course of the
+// buttons that give the keys, named as they are shown. Each scope of the
 // table has a heading, and each input a row with its effect.
 const pageHeadings = ['Keys and mouse, on the scene:'];
 const pageEffects = {'Ctrl+S': 'download the session so far, from its start, as session.qwl'};
@@ -251,7 +232,7 @@ const touches = {'right press': 'a touch held half a second', 'left press': 'a t
                  'pointer motion': 'a finger moving'};
 const touchHeadings = ['The buttons for the keys:', 'While a replay plays, the buttons steer it:',
                        'Time, with the buttons under the scene:'];
-function setUpHelp(courses) {
+function setUpHelp(scopes) {
   const addRows = function (table, heading, rows) {
     const cell = document.createElement('th');
     cell.colSpan = 2;
@@ -264,20 +245,20 @@ function setUpHelp(courses) {
     }
   };
   const keysHelp = document.getElementById('keys-help');
-  courses.forEach(function (course, i) {
-    addRows(keysHelp, pageHeadings[i] || course.heading,
-            course.rows.map((r) => [r.input, pageEffects[r.input] || r.effect]));
+  scopes.forEach(function (scope, i) {
+    addRows(keysHelp, pageHeadings[i] || scope.heading,
+            scope.rows.map((r) => [r.input, pageEffects[r.input] || r.effect]));
   });
 
   // The buttons that give a key, each with the name it shows.
   const buttons = [...document.querySelectorAll('[data-key]')];
   const shownName = (b) => b.dataset.label || b.querySelector('.name').textContent;
   const touchHelp = document.getElementById('touch-help');
-  addRows(touchHelp, 'Touch, on the scene:', courses[0].rows.filter((r) => touches[r.input])
+  addRows(touchHelp, 'Touch, on the scene:', scopes[0].rows.filter((r) => touches[r.input])
       .map((r) => [touches[r.input], r.effect]));
-  courses.forEach(function (course, i) {
+  scopes.forEach(function (scope, i) {
     const rows = [];
-    for (const r of course.rows) {
+    for (const r of scope.rows) {
       const names = [];
       for (const k of r.keys) {
         const b = buttons.find((b) => b.dataset.key === k.key && !!b.dataset.ctrl === k.ctrl);
@@ -297,7 +278,7 @@ function setUpHelp(courses) {
 
   // Told once the program's main has chosen them, with its first state.
   document.addEventListener('quarkwell-session', function () {
-    const threads = Module._web_threads();
+    const threads = program.threads();
     document.body.dataset.threads = threads;
     document.getElementById('build').textContent =
         `The world's tick runs on ${threads} thread${threads === 1 ? '' : 's'} here.`;
@@ -314,7 +295,7 @@ function setUpToolbar() {
   const saveLog = document.getElementById('save-log');
   const newWorld = document.getElementById('new');
 
-  for (const scene of JSON.parse(Module.UTF8ToString(Module._web_scenes_json()))) {
+  for (const scene of program.scenes()) {
     const item = document.createElement('button');
     item.type = 'button';
     item.tabIndex = -1;
@@ -325,10 +306,10 @@ function setUpToolbar() {
     const what = document.createElement('span');
     what.textContent = scene.description;
     item.append(name, what);
-    item.addEventListener('click', act(function () { withText(scene.name, Module._web_open_scene); }));
+    item.addEventListener('click', act(function () { program.openScene(scene.name); }));
     menu.appendChild(item);
   }
-  newWorld.addEventListener('click', act(function () { Module._web_new_world(); }));
+  newWorld.addEventListener('click', act(program.newWorld));
   const replay = function (file) {
     file.arrayBuffer().then(function (buffer) { openLog(new Uint8Array(buffer), file.name); });
   };
@@ -349,35 +330,22 @@ function setUpToolbar() {
     if (e.dataTransfer.files.length > 0) replay(e.dataTransfer.files[0]);
   });
 
-  saveLog.addEventListener('click', act(function () { Module._web_save_log(); }));
+  saveLog.addEventListener('click', act(program.saveLog));
   for (const control of [worlds, open, newWorld, saveLog]) control.disabled = false;
 }
 
-var Module = {
-  // Hands `blob` to the user as a file named `name`.
-  download: function (blob, name) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
-  },
-
-  // Before the program's main, which sends the session's first state.
-  onRuntimeInitialized: function () {
-    // A right press makes a particle; it opens no menu.
-    document.getElementById('quarkwell').addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    focusScene();
-    setUpControlBar();
-    const courses = keyTable();
-    setUpKeyPad(courses);
-    setUpKeyButtons();
-    setUpHelp(courses);
-    setUpToolbar();
-    // The other page scripts start (link.js, video.js).
-    document.dispatchEvent(new Event('quarkwell-ready'));
-    document.body.dataset.ready = 'yes';
-  },
+// Before the program's main, which sends the session's first state.
+Module.onRuntimeInitialized = function () {
+  // A right press makes a particle; it opens no menu.
+  document.getElementById('quarkwell').addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  focusScene();
+  setUpControlBar();
+  const scopes = keyTable();
+  setUpKeyPad(scopes);
+  setUpKeyButtons();
+  setUpHelp(scopes);
+  setUpToolbar();
+  // The other page scripts start (link.js, video.js, keeping.js, sessions.js).
+  document.dispatchEvent(new Event('quarkwell-ready'));
+  document.body.dataset.ready = 'yes';
 };

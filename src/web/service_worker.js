@@ -8,8 +8,8 @@
 
 const keep = 'quarkwell';
 const files = [
-  './', 'page.js', 'overlays.js', 'link.js', 'video.js', 'keeping.js', 'sessions.js', 'program.js',
-  'quarkwell.js', 'quarkwell.wasm',
+  './', 'program_api.js', 'page.js', 'overlays.js', 'link.js', 'video.js', 'keeping.js', 'sessions.js',
+  'program.js', 'quarkwell.js', 'quarkwell.wasm',
   'quarkwell-threads.js', 'quarkwell-threads.wasm', 'quarkwell-threads.worker.js',
   'mediabunny.js', 'manifest.webmanifest', 'icons/quarkwell.svg', 'icons/quarkwell-48.png',
   'icons/quarkwell-128.png', 'icons/quarkwell-192.png', 'icons/quarkwell-256.png',

@@ -1,6 +1,6 @@
 // "Save video": a WebM of the session so far, from its start, a frame a
 // tick. The program replays the session beside the held world and
-// draws each tick on the scene canvas (web/video.cpp); frame i, the world
+// draws each tick on the scene canvas (web/video_frames.cpp); frame i, the world
 // after tick i + 1, starts at i intervals of the log and lasts one, exact to
 // the microsecond, whatever the screen showed meanwhile. WebCodecs'
 // VideoEncoder encodes them (VP9, or VP8 where VP9 cannot be had) and
@@ -77,8 +77,8 @@
     // The held session's ticks as frames, encoded and muxed; the WebM's bytes.
     const encode = async function () {
       await loadMuxer();
-      const ticks = Module._web_video_begin();
-      const interval = Module._web_video_interval();
+      const ticks = program.videoBegin();
+      const interval = program.videoInterval();
       progress.max = ticks;
       // Realtime: the encoder at its fast speeds, a frame out for each frame
       // in, where the default quality mode takes far longer a frame.
@@ -108,7 +108,7 @@
       try {
         // A key frame a second, for players that seek.
         const keyEvery = Math.max(1, Math.round(1000 / interval));
-        for (let i = 0; i < ticks && Module._web_video_frame() !== 0; ++i) {
+        for (let i = 0; i < ticks && program.videoFrame() !== 0; ++i) {
           const frame = new VideoFrame(upright(), {format: 'RGBX', codedWidth: scene.width,
                                                    codedHeight: scene.height, timestamp: i * interval * 1000,
                                                    duration: interval * 1000});
@@ -145,7 +145,7 @@
     window.addEventListener('drop', refuseDrops, true);
 
     button.addEventListener('click', async function () {
-      if (Module._web_video_ticks() === 0) {
+      if (program.videoTicks() === 0) {
         message.textContent = 'quarkwell: no video: the session has no ticks yet';
         return;
       }
@@ -161,11 +161,11 @@
       } catch (e) {
         message.textContent = `quarkwell: no video: ${e.message}`;
       } finally {
-        Module._web_video_end();
+        program.videoEnd();
         saving = false;
         windows.inert = false;
         status.hidden = true;
-        Module._web_publish_session();
+        program.publishSession();
         scene.focus({preventScroll: true});
       }
     });
