@@ -157,7 +157,8 @@ void stop_on_signals() {
 bool open_first_world(const cli_options& asked, log_reader& log, std::string& problem) {
   session_program_version(program_version());
   if (!asked.from.empty()) {
-    open_log_world(log, asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick));
+    open_log_world(log,
+                   asked.at.empty() ? std::nullopt : std::optional<std::size_t>(asked.at_tick));
     session_live(record_from::this_world);
   } else if (!asked.scene.empty()) {
     return session_open_scene(asked.scene, problem);
@@ -195,9 +196,8 @@ bool display_opens() {
     return true;
   }
   const std::string name = XDisplayName(nullptr);
-  const std::string what = name.empty()
-                               ? "no X display to open the windows on (DISPLAY is not set)"
-                               : "cannot open the X display '" + printable(name) + "'";
+  const std::string what = name.empty() ? "no X display to open the windows on (DISPLAY is not set)"
+                                        : "cannot open the X display '" + printable(name) + "'";
   std::fprintf(stderr,
                "quarkwell: %s; to run without a screen: "
                "xvfb-run -a -s '-screen 0 1280x1024x24' quarkwell\n",
