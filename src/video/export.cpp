@@ -12,10 +12,10 @@
 #include "gl/scene_gl.h"
 #include "record/replay.h"
 #include "record/session.h"
-#include "video/encoder.h"
 #include "video/formats.h"
 #include "video/frame_pipeline.h"
 #include "video/offscreen_gl.h"
+#include "video/outputs.h"
 #include "view/disc_batch.h"
 #include "world/host.h"
 
