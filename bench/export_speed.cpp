@@ -90,7 +90,7 @@ bool stage_line(const export_format& format, const std::string& log_bytes, const
   offscreen_gl gl;
   if (!out || !gl.open(width, height)) return false;
   prepare_scene_gl();
-  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  const replayed_host sizes(no_frames);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   disc_batch batch;
   double tick = 0, draw = 0, read = 0;
