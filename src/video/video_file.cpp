@@ -3,12 +3,18 @@
 #include "common/printable.h"
 #include "video/encoder.h"
 
+namespace {
+// A palette's indices are what the encoder takes (a GIF's): the frames are
+// converted to RGB24 for the palette, made in a pass of its own.
+bool paletted(const export_format& format) { return pixels_of(format) == AV_PIX_FMT_PAL8; }
+}  // namespace
+
 video_file::video_file(const export_format& format, const std::string& path, int width, int height,
                        int delay, int crf)
     : encoded_output(format, width, height, delay, crf,
-                     pixels_of(format) == AV_PIX_FMT_PAL8 ? AV_PIX_FMT_RGB24 : pixels_of(format)),
+                     paletted(format) ? AV_PIX_FMT_RGB24 : pixels_of(format)),
       path_(path),
-      palette_pass_(pixels_of(format) == AV_PIX_FMT_PAL8) {}
+      palette_pass_(paletted(format)) {}
 
 void video_file::close_muxer(AVFormatContext* muxer) {
   if (muxer->pb != nullptr && (muxer->oformat->flags & AVFMT_NOFILE) == 0) avio_closep(&muxer->pb);
