@@ -19,9 +19,10 @@
 #include "record/log_reader.h"
 #include "record/replay.h"
 #include "record/scene_log.h"
-#include "video/encoder.h"
+#include "stopwatch.h"
 #include "video/formats.h"
 #include "video/offscreen_gl.h"
+#include "video/outputs.h"
 #include "video_psnr.h"
 #include "view/disc_batch.h"
 #include "world/host.h"
@@ -30,11 +31,6 @@ namespace {
 constexpr int particles = 1000;
 constexpr std::size_t ticks = 3000;  // a minute at 20 ms
 constexpr std::size_t staged_ticks = 300;
-
-using clock_type = std::chrono::steady_clock;
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
 
 struct run {
   bool ok = false;
@@ -58,12 +54,18 @@ run export_once(const char* program, const std::string& log, const std::string& 
   int status = 0;
   struct rusage usage = {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return r;
-  r.seconds = seconds_since(start);
+  r.seconds = ms_since(start) / 1000;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   r.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                   1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   r.peak_mb = usage.ru_maxrss / 1024.0;  // KB on Linux
   return r;
+}
+
+// The file or pattern of frames `name` in `dir` that asks for `format`.
+std::string output_file(const std::string& dir, const std::string& name,
+                        const export_format& format) {
+  return dir + "/" + name + (format.numbered ? "%05d" : "") + format.ending;
 }
 
 double megabytes_in(const std::filesystem::path& dir) {
@@ -84,13 +86,13 @@ bool stage_line(const export_format& format, const std::string& log_bytes, const
   const int width = log.header().width, height = log.header().height;
   std::string error;
   bool unwritable = false;
-  const std::string file = dir + "/staged" + (format.numbered ? "%05d" : "") + format.ending;
+  const std::string file = output_file(dir, "staged", format);
   const std::unique_ptr<frame_output> out = open_frame_output(
       format, file, width, height, log.header().delay, 1, format.crf_default, error, unwritable);
   offscreen_gl gl;
   if (!out || !gl.open(width, height)) return false;
   prepare_scene_gl();
-  host = host_api{replayed_width, replayed_height, no_timer, no_frames};
+  const replayed_host sizes(no_frames);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   disc_batch batch;
   double tick = 0, draw = 0, read = 0;
@@ -101,24 +103,23 @@ bool stage_line(const export_format& format, const std::string& log_bytes, const
     for (frames = 0; frames < staged_ticks; ++frames) {
       auto start = clock_type::now();
       const bool more = player.step();
-      tick += seconds_since(start);
+      tick += ms_since(start);
       if (!more) break;
       start = clock_type::now();
       draw_scene_gl(batch);
       glFinish();
-      draw += seconds_since(start);
+      draw += ms_since(start);
       start = clock_type::now();
       gl.read_pixels(rgba.data());
-      read += seconds_since(start);
+      read += ms_since(start);
       if (!(pass < passes ? out->add_to_pass(rgba.data()) : out->add(rgba.data()))) return false;
     }
     if (pass < passes && !out->pass_done()) return false;
   }
   out->discard();
-  const double ms = 1000.0 / frames;
   std::printf("stages %-4s %9d %6zu %8.2f %8.2f %8.2f %8.2f %8.2f\n", format.name, particles,
-              frames, tick * ms, draw * ms, read * ms, out->convert_seconds() * ms,
-              out->encode_seconds() * ms);
+              frames, tick / frames, draw / frames, read / frames,
+              out->convert_seconds() * 1000 / frames, out->encode_seconds() * 1000 / frames);
   std::fflush(stdout);
   return true;
 }
@@ -144,11 +145,9 @@ bool export_table(const char* program) {
   std::vector<std::string> videos;
   std::string pngs;
   for (const export_format& format : export_formats) {
-    const std::filesystem::path out = dir + "/" + format.name;
+    const std::string out = dir + "/" + format.name;
     std::filesystem::create_directory(out);
-    const std::string file = (out / (format.numbered ? std::string("%05d") + format.ending
-                                                     : std::string("v") + format.ending))
-                                 .string();
+    const std::string file = output_file(out, "v", format);
     const run r = export_once(program, log, file);
     all = all && r.ok;
     if (r.ok)

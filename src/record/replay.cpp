@@ -20,9 +20,12 @@ int recorded_height = 0;
 int replayed_width() { return recorded_width; }
 int replayed_height() { return recorded_height; }
 
+void use_replayed_host(void (*frames)(bool)) {
+  host = host_api{replayed_width, replayed_height, no_timer, frames};
+}
+
 replayed_host::replayed_host(void (*frames)(bool)) : was_(host) {
-  host = host_api{replayed_width, replayed_height, no_timer,
-                  frames != nullptr ? frames : was_.idle_frames};
+  use_replayed_host(frames != nullptr ? frames : was_.idle_frames);
 }
 
 replay::replay(log_reader& log) : log_(log) {

@@ -1,9 +1,9 @@
 // Plays a checked session log through the program's own handlers and tick,
 // from the log's world record, or else the world as the program starts it. Whoever runs a replay
 // fills the host seam with `replayed_width` and `replayed_height`, the draw window's size as the
-// log gives it, and with its own timer: each tick goes through the timer callback, so the host's
-// timer decides the pace: none for a replay as fast as it can go, the real one for a replay at the
-// recorded pace.
+// log gives it, and no timer (use_replayed_host, replayed_host): each tick goes through the timer
+// callback, which then arms nothing, so whoever steps the replay sets the pace: none for a replay
+// as fast as it can go, the real timer for a replay at the recorded pace.
 #pragma once
 
 #include <cstddef>
@@ -60,9 +60,13 @@ class replay {
 int replayed_width();
 int replayed_height();
 
-// While it lives, the host answers the replayed sizes and runs no timer;
-// frames are asked of `frames`, or of the host as it was. The host is put
-// back when it goes.
+// The one place the host is set for a replay: from now on it answers the
+// replayed sizes and runs no timer (whoever runs the replay arms its
+// ticks), and frames are asked of `frames`.
+void use_replayed_host(void (*frames)(bool));
+
+// The same while it lives, frames asked of `frames` or of the host as it
+// was; the host is put back when it goes.
 class replayed_host {
  public:
   explicit replayed_host(void (*frames)(bool) = nullptr);

@@ -7,6 +7,7 @@
 #include "input/keys.h"
 #include "physics/digest.h"
 #include "record/messages.h"
+#include "record/replay.h"
 #include "record/session_files.h"
 #include "record/session_title.h"
 #include "record/timeline.h"
@@ -129,12 +130,10 @@ void show_start(session_state state) {
   want_frame();
 }
 
-// The one place the core's host is set: a live session and a replay alike
-// run through the log, so the draw window's size is the log's, and the
-// session arms the ticks itself.
+// A live session and a replay alike run through the log, so the draw
+// window's size is the log's, and the session arms the ticks itself.
 void use_host() {
-  host = host_api{replayed_width, replayed_height, no_timer,
-                  s.edge.idle_frames != nullptr ? s.edge.idle_frames : no_frames};
+  use_replayed_host(s.edge.idle_frames != nullptr ? s.edge.idle_frames : no_frames);
 }
 
 session_log::header header_now() {

@@ -1,55 +1,26 @@
-// Where an export's frames go, each handed over as GL read it (RGBA, the
-// bottom row first): a video file through ffmpeg's libraries (H.264 in MP4,
-// VP9 in WebM, or a GIF whose palette is made from the whole video first),
-// or one PNG file a frame, as its row in video/formats.h says. Whatever is written stays beside its
-// destination as a .part file until it is whole (see common/part_file.h).
+// An encoder of ffmpeg's libraries set up for a row of video/formats.h: its
+// encoder and pixel format by name, the frame's size and pace, its threads,
+// its colour tags and its constant quality.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "video/av_handles.h"
 #include "video/formats.h"
 
-class frame_output {
- public:
-  virtual ~frame_output() = default;
+// The pixel format `format`'s encoder takes.
+AVPixelFormat pixels_of(const export_format& format);
 
-  // Passes over the frames the output needs before add() (a GIF's palette
-  // pass), each taking every frame through add_to_pass(), then pass_done().
-  virtual int extra_passes() const { return 0; }
-  virtual bool add_to_pass(const std::uint8_t* /*rgba*/) { return true; }
-  virtual bool pass_done() { return true; }
-
-  // The next frame. False if it could not be written; error() says why.
-  virtual bool add(const std::uint8_t* rgba) = 0;
-  // Writes what is held back and puts the file or files in place. False
-  // if that failed; then discard() still removes what was written.
-  virtual bool finish() = 0;
-  // Removes everything this output wrote.
-  virtual void discard() = 0;
-
-  const std::string& error() const { return error_; }
-
-  // The time add() and add_to_pass() spent so far converting the frames
-  // from RGBA and encoding them (with filtering and writing), seconds on
-  // the caller's clock.
-  double convert_seconds() const { return convert_seconds_; }
-  double encode_seconds() const { return encode_seconds_; }
-
- protected:
-  bool fail(const std::string& what);
-  std::string error_;
-  double convert_seconds_ = 0, encode_seconds_ = 0;
-};
-
-// An output of `format` to `file` for frames of width by height pixels, one
-// every `delay` ms, encoded on `threads` threads of the encoder's own (0: as
-// many as the processor has), at constant quality `crf` where the format
-// has it (crf_of in video/formats.h). Null if it cannot be made: `error` says why,
-// and `unwritable` whether it is because `file` cannot be written; nothing
-// is left behind then.
-std::unique_ptr<frame_output> open_frame_output(const export_format& format,
-                                                const std::string& file, int width, int height,
-                                                int delay, int threads, int crf, std::string& error,
-                                                bool& unwritable);
+// An encoder of `format` for frames of width by height, one every `delay`
+// ms, its time base that interval, so a frame's time is its number; on
+// `threads` threads of its own (0: as many as the processor has), at
+// constant quality `crf` where the format has it, with its headers apart
+// from the stream if `global_header`. Null with `error` set if it cannot
+// be opened.
+codec_owner open_encoder(const export_format& format, int width, int height, int delay, int threads,
+                         int crf, bool global_header, std::string& error);

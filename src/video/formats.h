@@ -2,7 +2,7 @@
 // asks for it, and how ffmpeg's libraries make it (muxer, encoder, pixel
 // format and options, by their names). Plain data and names, with no library
 // of the outside, so that a name can be checked before any work and without
-// ffmpeg; video/encoder.cpp looks the names up.
+// ffmpeg; video/encoder.cpp and video/video_file.cpp look the names up.
 #pragma once
 
 #include <cstdint>

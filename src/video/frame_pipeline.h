@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "video/encoder.h"
+#include "video/frame_output.h"
 
 class frame_pipeline {
  public:

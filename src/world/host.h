@@ -1,7 +1,8 @@
-// The one seam between the core and the window system. The session
-// fills it (record/session.h), a replay aside or a headless one
-// for as long as it runs (replayed_host); tests put in their own functions
-// and see what was asked.
+// The one seam between the core and the window system. The program fills
+// it in one place, record/replay.h: the session (record/session.h) for good
+// (use_replayed_host), a replay aside, a headless one, the export and the
+// bench for as long as they run (replayed_host); tests put in their own
+// functions and see what was asked.
 #pragma once
 
 struct host_api {

@@ -297,6 +297,38 @@ TEST_F(session, headless_prints_digest_and_counts_and_fails_on_another_digest) {
   }
 }
 
+// The host a replay runs under answers the replayed size and arms no tick;
+// frames are asked of whom its runner names, or (the scoped one) of the
+// host before, and the scoped one puts every function back as it was.
+using replay_host_seam = world;
+TEST_F(replay_host_seam, answers_the_replayed_size_arms_no_tick_and_the_scoped_one_puts_it_back) {
+  const host_api before = host;
+  const auto expect_replayed = [](void (*frames)(bool)) {
+    EXPECT_EQ(host.draw_width, &replayed_width);
+    EXPECT_EQ(host.draw_height, &replayed_height);
+    EXPECT_EQ(host.arm_tick, &no_timer);
+    EXPECT_EQ(host.idle_frames, frames);
+  };
+  struct scoped_case {
+    void (*frames)(bool);  // given to replayed_host
+    void (*asked)(bool);   // what frames are asked of meanwhile
+  };
+  for (const scoped_case& c :
+       {scoped_case{no_frames, no_frames}, scoped_case{nullptr, fake_host::idle}}) {
+    {
+      const replayed_host aside(c.frames);
+      expect_replayed(c.asked);
+      // Set for good inside the scope, and still put back at its end.
+      use_replayed_host(no_frames);
+      expect_replayed(no_frames);
+    }
+    EXPECT_EQ(host.draw_width, before.draw_width);
+    EXPECT_EQ(host.draw_height, before.draw_height);
+    EXPECT_EQ(host.arm_tick, before.arm_tick);
+    EXPECT_EQ(host.idle_frames, before.idle_frames);
+  }
+}
+
 TEST(digest_line, is_sixteen_hex_digits) {
   EXPECT_EQ(digest_line(0), "digest 0000000000000000");
   EXPECT_EQ(digest_line(0xfedcba9876543210ull), "digest fedcba9876543210");
