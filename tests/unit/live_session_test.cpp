@@ -210,6 +210,36 @@ TEST_F(live, a_take_over_is_undone_and_redone) {
   EXPECT_EQ(stand_in::titles.back(), "Quarkwell: nothing to redo");
 }
 
+// Another world (a ready-made one, New) starts a new live session; a name
+// that is none changes nothing, not even a replay looked back in.
+TEST_F(live, another_world_starts_a_new_session_and_a_wrong_name_changes_nothing) {
+  build();
+  key(key_backspace);
+  session_seek(100);
+  const std::string looked_at = now();
+  std::string problem;
+  EXPECT_FALSE(session_open_scene("nothing:12", problem));
+  EXPECT_EQ(problem.rfind("quarkwell: ", 0), 0u) << problem;
+  EXPECT_TRUE(session_paused()) << "still looking back";
+  EXPECT_EQ(session_tick(), 100u);
+  EXPECT_EQ(now(), looked_at);
+
+  ASSERT_TRUE(session_open_scene("gas:40", problem)) << problem;
+  EXPECT_FALSE(session_replaying());
+  EXPECT_EQ(particles.size(), 40u);
+  EXPECT_EQ(session_ticks(), 0u) << "a new timeline";
+  ticks(5);
+  expect_the_log_s_world("the gas, live");
+  EXPECT_FALSE(session_undo()) << "nothing of the session before to undo";
+
+  session_new_world();
+  EXPECT_EQ(session_ticks(), 0u);
+  start_world();
+  const std::string program_start = now();
+  session_new_world();
+  EXPECT_EQ(now(), program_start);
+}
+
 TEST_F(live, in_a_replay_ctrl_z_and_ctrl_y_go_to_the_input_before_and_after) {
   ticks(10);
   key('c');  // the first input, after tick 10
