@@ -34,7 +34,9 @@ EMSCRIPTEN_KEEPALIVE void web_open_log(const char* bytes, int size, const char* 
 }
 EMSCRIPTEN_KEEPALIVE void web_open_scene(const char* name) { open_scene(name); }
 EMSCRIPTEN_KEEPALIVE void web_new_world() { new_world(); }
-EMSCRIPTEN_KEEPALIVE int web_go_on(const char* bytes, int size) { return go_on(bytes, size); }
+EMSCRIPTEN_KEEPALIVE int web_go_on(const char* bytes, int size) {
+  return go_on_from_log(bytes, size);
+}
 EMSCRIPTEN_KEEPALIVE const char* web_go_on_problem() { return go_on_problem().c_str(); }
 
 // Saving: the present session's log, or a kept one, as a file.

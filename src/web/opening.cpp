@@ -16,20 +16,17 @@
 namespace {
 // Why the last kept log could not be gone on from.
 std::string refused;
-
-void show_digest(const char* line) { qw_show("digest", line); }
-void say(const char* line) { qw_show("message", line); }
 }  // namespace
 
 void open_log(const char* bytes, int size, const char* name) {
   log_reader checked;
   if (!checked.parse(std::string(bytes, static_cast<std::size_t>(size)))) {
-    say(log_problem_line(name, checked.error()).c_str());
+    page_say(log_problem_line(name, checked.error()).c_str());
     return;
   }
   session_replacing(true);
-  show_digest("");
-  say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
+  page_show_digest("");
+  page_say(checked.warning().empty() ? "" : log_warning_line(name, checked.warning()).c_str());
   session_replay(std::move(checked));
   publish_session();
 }
@@ -39,33 +36,33 @@ void open_scene(const char* name) {
   scene_choice named;
   if (parse_scene(name, named, problem)) session_replacing(false);
   if (!session_open_scene(name, problem)) {
-    say(problem.c_str());
+    page_say(problem.c_str());
     return;
   }
-  show_digest("");
-  say("");
+  page_show_digest("");
+  page_say("");
   want_frame();
 }
 
 void new_world() {
   session_replacing(false);
   session_new_world();
-  show_digest("");
-  say("");
+  page_show_digest("");
+  page_say("");
   want_frame();
 }
 
-bool go_on(const char* bytes, int size) {
+bool go_on_from_log(const char* bytes, int size) {
   log_reader kept;
   if (!kept.parse(std::string(bytes, static_cast<std::size_t>(size)))) {
     refused = kept.error();
     return false;
   }
   session_replacing(true);
-  say("");
+  page_say("");
   session_go_on(std::move(kept));
   // The world gone on from, as a replay's end shows it.
-  show_digest(digest_line(particles_digest(particles)).c_str());
+  page_show_digest(digest_line(particles_digest(particles)).c_str());
   return true;
 }
 

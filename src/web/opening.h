@@ -19,5 +19,5 @@ void new_world();
 // A kept log of `size` bytes: checked whole, then gone on from its end,
 // paused there, its world's digest shown. False when it cannot be read,
 // with the reason at go_on_problem, and nothing changed.
-bool go_on(const char* bytes, int size);
+bool go_on_from_log(const char* bytes, int size);
 const std::string& go_on_problem();

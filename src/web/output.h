@@ -16,3 +16,7 @@ void qw_finger(int state, int x, int y, int fill_ms);
 // `size` bytes handed to the user as a download named `name`.
 void qw_download(const char* bytes, int size, const char* name);
 }
+
+// The page's digest line and its message line.
+inline void page_show_digest(const char* line) { qw_show("digest", line); }
+inline void page_say(const char* line) { qw_show("message", line); }

@@ -41,9 +41,6 @@ void page_idle_frames(bool on) {
   emscripten_request_animation_frame(animation_frame, nullptr);
 }
 
-void page_show_digest(const char* line) { qw_show("digest", line); }
-void page_say(const char* line) { qw_show("message", line); }
-
 constexpr session_edge page_edge = {scene_width,      scene_height,  page_arm_timer,
                                     page_idle_frames, title_changed, page_show_digest,
                                     page_say,         save_log_file};

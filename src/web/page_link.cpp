@@ -12,7 +12,7 @@ std::string made;
 }  // namespace
 
 void refuse_link(const std::string& problem) {
-  qw_show("message", log_problem_line("link", problem).c_str());
+  page_say(log_problem_line("link", problem).c_str());
 }
 
 const std::string& page_link(const char* base, const char* deflated, int size) {

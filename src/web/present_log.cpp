@@ -16,7 +16,7 @@ void save_log_file(const char* bytes, std::size_t size) {
   qw_download(bytes, static_cast<int>(size), "session.qwl");
   log_reader saved;
   if (saved.parse(std::string(bytes, size)) && saved.end_digest())
-    qw_show("digest", digest_line(*saved.end_digest()).c_str());
+    page_show_digest(digest_line(*saved.end_digest()).c_str());
 }
 
 const std::string& read_present_log() {
