@@ -74,6 +74,46 @@ std::string rate_text(int delay) {
   return text;
 }
 
+// The replay, as fast as it goes, once for each pass over the frames; it
+// gives the same bits every time, so every pass sees the same frames. Each
+// frame is drawn while the one before it encodes on the pipeline's thread; a
+// third buffer evens out frames that take longer to draw or to encode than
+// the others. Whether the last pass ended, the file put in place.
+bool write_frames(log_reader& log, frame_output& out, offscreen_gl& gl, std::FILE* err) {
+  const int width = log.header().width, height = log.header().height;
+  const std::uint64_t ticks = log.ticks();
+  const int passes = out.extra_passes() + 1;
+  progress_meter meter(err, isatty(fileno(err)) != 0, ticks, passes);
+  const auto start = std::chrono::steady_clock::now();
+  const replayed_host sizes(no_frames);
+  disc_batch batch;
+  std::uint64_t done = 0;
+  bool finished = false;
+  {
+    frame_pipeline pipeline(out, static_cast<std::size_t>(width) * height * 4, 3);
+    bool written = true;
+    for (int pass = 1; pass <= passes && written && stop_signal == 0; ++pass) {
+      const bool to_pass = pass < passes;
+      replay player(log);
+      while (stop_signal == 0 && player.step()) {
+        draw_scene_gl(batch);
+        std::uint8_t* rgba = pipeline.free_buffer();
+        if (!(written = rgba != nullptr)) break;
+        gl.read_pixels(rgba);
+        pipeline.send(to_pass);
+        meter.show(++done,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+      if (written && stop_signal == 0) {
+        written = pipeline.end_pass(to_pass);
+        finished = !to_pass && written;
+      }
+    }
+  }
+  meter.close();
+  return finished;
+}
+
 }  // namespace
 
 int export_replay(log_reader& log, const std::string& log_name, const std::string& file,
@@ -111,41 +151,8 @@ int export_replay(log_reader& log, const std::string& log_name, const std::strin
   }
   prepare_scene_gl();
 
-  // The replay, as fast as it goes, once for each pass over the frames;
-  // it gives the same bits every time, so every pass sees the same frames.
-  // Each frame is drawn while the one before it encodes on the pipeline's
-  // thread; a third buffer evens out frames that take longer to draw or to
-  // encode than the others.
+  const bool finished = write_frames(log, *out, gl, err);
   const std::uint64_t ticks = log.ticks();
-  const int passes = out->extra_passes() + 1;
-  progress_meter meter(err, isatty(fileno(err)) != 0, ticks, passes);
-  const auto start = std::chrono::steady_clock::now();
-  const replayed_host sizes(no_frames);
-  disc_batch batch;
-  std::uint64_t done = 0;
-  bool finished = false;
-  {
-    frame_pipeline pipeline(*out, static_cast<std::size_t>(width) * height * 4, 3);
-    bool written = true;
-    for (int pass = 1; pass <= passes && written && stop_signal == 0; ++pass) {
-      const bool to_pass = pass < passes;
-      replay player(log);
-      while (stop_signal == 0 && player.step()) {
-        draw_scene_gl(batch);
-        std::uint8_t* rgba = pipeline.free_buffer();
-        if (!(written = rgba != nullptr)) break;
-        gl.read_pixels(rgba);
-        pipeline.send(to_pass);
-        meter.show(++done,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      }
-      if (written && stop_signal == 0) {
-        written = pipeline.end_pass(to_pass);
-        finished = !to_pass && written;
-      }
-    }
-  }
-  meter.close();
 
   // A signal after the file was put in place stops nothing.
   if (!finished) {
