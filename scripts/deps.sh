@@ -13,8 +13,9 @@ packages=(
   # libraries; ffmpeg's ffprobe reads the videos back in the tests
   libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev
   libswscale-dev ffmpeg
-  # the tests
-  libgtest-dev googletest
+  # the tests; the length of every function in src/ (node with Debian's
+  # acorn for the page's scripts, universal ctags for C++)
+  libgtest-dev googletest nodejs node-acorn universal-ctags
   # a private X server for the tests and the bench; X input from C++ and
   # from bench/frame_rate.sh
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev

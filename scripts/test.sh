@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarkwell and runs every test: a build
 # with warnings as errors and its unit, end-to-end, long-run and benchmark
-# tests; the Debian package's checks; the formatting of every tracked source
-# and the layers of src/; the page built with emscripten, the core's unit
-# tests (stored digests among them) under node and the page in headless
-# Chromium; the unit tests and the program's command-line,
-# start-up, input, session recording and export end-to-end tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer; the unit tests under
-# ThreadSanitizer (the pair loop's threads); then a short fuzzing run
-# of every fuzz target (input events, the session log's reader, the command
-# line, link fragments). Exits non-zero if any fails.
+# tests; the Debian package's checks; the formatting of every tracked source,
+# the layers of src/ and the length of its functions; the page built with
+# emscripten, the core's unit tests (stored digests among them) under node
+# and the page in headless Chromium; the unit tests and the program's
+# command-line, start-up, input, session recording and export end-to-end
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer; the unit
+# tests under ThreadSanitizer (the pair loop's threads); then a short fuzzing
+# run of every fuzz target (input events, the session log's reader, the
+# command line, link fragments). Exits non-zero if any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -29,6 +29,9 @@ git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
 
 echo "== layers of src/"
 scripts/check_layers.sh
+
+echo "== no function in src/ over 80 lines"
+node scripts/function_lengths.js
 
 echo "== the page: the core's unit tests and the bench's digests in WebAssembly under node, the page in headless Chromium"
 scripts/deps_web.sh --tests

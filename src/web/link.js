@@ -5,6 +5,31 @@
 // as an opened log named "link". Loaded after page.js, before the program.
 'use strict';
 
+// Bytes through a compression stream, whole.
+function throughStream(bytes, stream) {
+  return new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer();
+}
+
+// The log a link's deflated bytes inflate to, read a chunk at a time so
+// that a short link cannot fill the page's memory: past `limit` bytes the
+// inflating stops.
+async function inflateLinkLog(deflated, limit) {
+  const reader = new Blob([deflated]).stream()
+      .pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const chunks = [];
+  let size = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) return new Uint8Array(await new Blob(chunks).arrayBuffer());
+    size += value.length;
+    if (size > limit) {
+      await reader.cancel();
+      throw new RangeError(`the log inflates to more than the ${limit} bytes a page holds`);
+    }
+    chunks.push(value);
+  }
+}
+
 document.addEventListener('quarkwell-ready', function () {
   const copy = document.getElementById('copy-link');
   const field = document.getElementById('link');
@@ -14,38 +39,13 @@ document.addEventListener('quarkwell-ready', function () {
   // Some chat programs cut links beyond this many characters.
   const chatLimit = 4000;
 
-  // Bytes through a compression stream, whole.
-  const through = function (bytes, stream) {
-    return new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer();
-  };
-
-  // The log a link's deflated bytes inflate to, read a chunk at a time so
-  // that a short link cannot fill the page's memory: past `limit` bytes the
-  // inflating stops.
-  const inflate = async function (deflated, limit) {
-    const reader = new Blob([deflated]).stream()
-        .pipeThrough(new DecompressionStream('deflate-raw')).getReader();
-    const chunks = [];
-    let size = 0;
-    for (;;) {
-      const {done, value} = await reader.read();
-      if (done) return new Uint8Array(await new Blob(chunks).arrayBuffer());
-      size += value.length;
-      if (size > limit) {
-        await reader.cancel();
-        throw new RangeError(`the log inflates to more than the ${limit} bytes a page holds`);
-      }
-      chunks.push(value);
-    }
-  };
-
   // The log of the address's fragment, if it carries one, replayed.
   const openLink = async function () {
     const {read, deflated} = program.readLink(location.hash.slice(1));
     if (read !== 1) return;
     let log;
     try {
-      log = await inflate(deflated, program.linkLogLimit());
+      log = await inflateLinkLog(deflated, program.linkLogLimit());
     } catch (e) {
       const problem = e instanceof RangeError
           ? e.message : `the data is not a deflated log (${String(e.message).replace(/\s+/g, ' ')})`;
@@ -64,7 +64,7 @@ document.addEventListener('quarkwell-ready', function () {
   };
 
   copy.addEventListener('click', async function () {
-    const deflated = new Uint8Array(await through(program.sessionLog(), new CompressionStream('deflate-raw')));
+    const deflated = new Uint8Array(await throughStream(program.sessionLog(), new CompressionStream('deflate-raw')));
     const link = program.link(location.href.replace(/#.*$/, ''), deflated);
     if (link === '') {
       show('', '', 'A page cannot open a link this long: send the log as a file instead.');

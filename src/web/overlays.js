@@ -75,9 +75,9 @@ function menuButton(button, menu) {
   addEventListener('resize', function () { close(false); });
 }
 
-(function () {
-  // Messages: a toast shows when its text changes and goes after a while;
-  // one cleared goes at once.
+// Messages: a toast shows when its text changes and goes after a while;
+// one cleared goes at once.
+function setUpToasts() {
   const timers = new Map();
   const show = function (toast, ms) {
     toast.classList.add('shown');
@@ -116,8 +116,8 @@ function menuButton(button, menu) {
     if (!linkBox.contains(e.relatedTarget) && note.hidden && linkBox.classList.contains('shown')) show(linkBox, linkWhile);
   });
   // Closed, the too-long session's note stays away until it comes again.
-  const kept = document.getElementById('kept-note');
-  watch(kept, function () { if (kept.hidden) kept.classList.remove('dismissed'); });
+  const longNote = document.getElementById('kept-note');
+  watch(longNote, function () { if (longNote.hidden) longNote.classList.remove('dismissed'); });
   for (const close of document.querySelectorAll('#toasts .close')) {
     close.addEventListener('click', function () {
       const toast = close.closest('.toast');
@@ -126,9 +126,11 @@ function menuButton(button, menu) {
       focusScene();
     });
   }
+}
 
-  // The panel and the keys: under two tabs where the screen is short of
-  // room, side by side elsewhere.
+// The panel and the keys: under two tabs where the screen is short of
+// room, side by side elsewhere.
+function setUpSideTabs() {
   const side = document.querySelector('.side');
   const tabs = [...side.querySelectorAll('[role="tab"]')];
   const sharing = matchMedia('(orientation: portrait) and (max-width: 639px), ' +
@@ -173,11 +175,16 @@ function menuButton(button, menu) {
   }
   sharing.addEventListener('change', follow);
   follow();
+}
 
-  menuButton(document.getElementById('worlds'), document.getElementById('worlds-menu'));
-
-  // The help, over the page; Escape or its button closes it.
+// The help, over the page; Escape or its button closes it.
+function setUpHelpDialog() {
   const help = document.getElementById('help');
   document.getElementById('help-open').addEventListener('click', function () { help.showModal(); });
   document.getElementById('help-close').addEventListener('click', function () { help.close(); });
-})();
+}
+
+setUpToasts();
+setUpSideTabs();
+menuButton(document.getElementById('worlds'), document.getElementById('worlds-menu'));
+setUpHelpDialog();

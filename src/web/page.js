@@ -91,6 +91,51 @@ function becomeAnApp() {
 }
 becomeAnApp();
 
+// The total energy after each tick played so far, on the canvas `energy`
+// under the slider, scaled to its least and greatest; one column of the
+// canvas spans its ticks' range, a column a pixel of the slider above it,
+// whatever the scene's width, from `inset` to the width less `inset`.
+function drawEnergy(energy, inset, ticks) {
+  if (energy.width !== energy.clientWidth) energy.width = energy.clientWidth;
+  const g = energy.getContext('2d');
+  const w = energy.width, h = energy.height;
+  // The theme's colours.
+  const colour = (name) => getComputedStyle(energy).getPropertyValue(name).trim();
+  g.fillStyle = colour('--track');
+  g.fillRect(0, 0, w, h);
+  const values = ticks > 0 ? program.energies() : [];
+  const count = values.length;
+  let least = Infinity, most = -Infinity;
+  for (const v of values) {
+    least = Math.min(least, v);
+    most = Math.max(most, v);
+  }
+  const y = (v) => most > least ? h - 3 - (v - least) / (most - least) * (h - 6) : h / 2;
+  const span = w - 2 * inset;
+  g.strokeStyle = colour('--curve');
+  g.lineWidth = 1.5;
+  g.beginPath();
+  let column = -1, low = 0, high = 0;
+  const flush = function () {
+    if (column < 0) return;
+    g.lineTo(column, y(high));
+    g.lineTo(column, y(low));
+  };
+  for (let t = 0; t < count; ++t) {
+    const x = Math.round(inset + t / ticks * span);
+    if (x !== column) {
+      flush();
+      if (column < 0) g.moveTo(x, y(values[t]));
+      column = x;
+      low = high = values[t];
+    }
+    low = Math.min(low, values[t]);
+    high = Math.max(high, values[t]);
+  }
+  flush();
+  g.stroke();
+}
+
 // The control bar: the position the draw window's title shows (without the
 // program's name, "live" while live), the slider over the energy curve, the
 // speed, and back, play and pause, live, undo, redo and take over.
@@ -108,50 +153,6 @@ function setUpControlBar() {
   // that: the curve below it is drawn over the same span.
   const inset = parseFloat(getComputedStyle(seek).getPropertyValue('--thumb')) / 2;
 
-  // The total energy after each tick played so far, scaled to its least
-  // and greatest; one column of the canvas spans its ticks' range, a
-  // column a pixel of the slider above it, whatever the scene's width.
-  const drawEnergy = function (ticks) {
-    if (energy.width !== energy.clientWidth) energy.width = energy.clientWidth;
-    const g = energy.getContext('2d');
-    const w = energy.width, h = energy.height;
-    // The theme's colours.
-    const colour = (name) => getComputedStyle(energy).getPropertyValue(name).trim();
-    g.fillStyle = colour('--track');
-    g.fillRect(0, 0, w, h);
-    const values = ticks > 0 ? program.energies() : [];
-    const count = values.length;
-    let least = Infinity, most = -Infinity;
-    for (const v of values) {
-      least = Math.min(least, v);
-      most = Math.max(most, v);
-    }
-    const y = (v) => most > least ? h - 3 - (v - least) / (most - least) * (h - 6) : h / 2;
-    const span = w - 2 * inset;
-    g.strokeStyle = colour('--curve');
-    g.lineWidth = 1.5;
-    g.beginPath();
-    let column = -1, low = 0, high = 0;
-    const flush = function () {
-      if (column < 0) return;
-      g.lineTo(column, y(high));
-      g.lineTo(column, y(low));
-    };
-    for (let t = 0; t < count; ++t) {
-      const x = Math.round(inset + t / ticks * span);
-      if (x !== column) {
-        flush();
-        if (column < 0) g.moveTo(x, y(values[t]));
-        column = x;
-        low = high = values[t];
-      }
-      low = Math.min(low, values[t]);
-      high = Math.max(high, values[t]);
-    }
-    flush();
-    g.stroke();
-  };
-
   document.addEventListener('quarkwell-session', function (e) {
     const s = e.detail;
     document.title = s.title;
@@ -167,7 +168,7 @@ function setUpControlBar() {
     seek.value = s.replaying ? s.tick : 0;
     seek.setAttribute('aria-valuetext', position.textContent);
     speed.value = speedNow = s.speed;
-    drawEnergy(s.replaying ? s.ticks : 0);
+    drawEnergy(energy, inset, s.replaying ? s.ticks : 0);
   });
 
   pause.addEventListener('click', act(program.togglePause));

@@ -44,9 +44,9 @@ self.addEventListener('fetch', function (e) {
       if (response.ok) await cache.put(request, response.clone());
       return isolated(response);
     } catch (error) {
-      const kept = await cache.match(request, {ignoreSearch: true});
-      if (!kept) throw error;
-      return isolated(kept);
+      const cached = await cache.match(request, {ignoreSearch: true});
+      if (!cached) throw error;
+      return isolated(cached);
     }
   })());
 });
