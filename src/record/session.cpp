@@ -349,12 +349,13 @@ void session_live(record_from from) {
   if (s.edge.arm_timer != nullptr) show_start(session_state::live);
 }
 
-bool session_open_scene(const std::string& name, std::string& problem) {
+bool session_open_scene(const std::string& name, std::string& problem, void (*replacing)()) {
   scene_choice choice;
   if (!parse_scene(name, choice, problem)) {
     problem = "quarkwell: " + problem;
     return false;
   }
+  if (replacing != nullptr) replacing();
   session_take_over();
   make_chosen_scene(choice);
   session_live(record_from::this_world);

@@ -52,9 +52,11 @@ enum class record_from { program_start, this_world };
 void session_live(record_from from);
 // A new live session on a ready-made world, named as on the command line
 // ("gas:1000"): false, with the line why, and nothing changed, for a name
-// that is none. A replay is taken over first, so that the session it
-// leaves is as it stood.
-bool session_open_scene(const std::string& name, std::string& problem);
+// that is none. Once the name is read, `replacing` (if any) is told that
+// the session is about to go; then a replay is taken over, so that the
+// session it leaves is as it stood.
+bool session_open_scene(const std::string& name, std::string& problem,
+                        void (*replacing)() = nullptr);
 // A new live session on the world as the program starts it ("New"); a
 // replay is taken over first.
 void session_new_world();

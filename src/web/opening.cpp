@@ -10,7 +10,6 @@
 #include "web/output.h"
 #include "web/session_state.h"
 #include "world/frame_due.h"
-#include "world/scenes.h"
 #include "world/state.h"
 
 namespace {
@@ -33,9 +32,7 @@ void open_log(const char* bytes, int size, const char* name) {
 
 void open_scene(const char* name) {
   std::string problem;
-  scene_choice named;
-  if (parse_scene(name, named, problem)) session_replacing(false);
-  if (!session_open_scene(name, problem)) {
+  if (!session_open_scene(name, problem, [] { session_replacing(false); })) {
     page_say(problem.c_str());
     return;
   }

@@ -217,14 +217,25 @@ TEST_F(live, another_world_starts_a_new_session_and_a_wrong_name_changes_nothing
   key(key_backspace);
   session_seek(100);
   const std::string looked_at = now();
+  // Told of the new session once its name is read, while the old one
+  // stands as it was.
+  static int told = 0;
+  static bool told_while_looking_back = false;
+  const auto replacing = [] {
+    ++told;
+    told_while_looking_back = session_paused();
+  };
   std::string problem;
-  EXPECT_FALSE(session_open_scene("nothing:12", problem));
+  EXPECT_FALSE(session_open_scene("nothing:12", problem, replacing));
+  EXPECT_EQ(told, 0);
   EXPECT_EQ(problem.rfind("quarkwell: ", 0), 0u) << problem;
   EXPECT_TRUE(session_paused()) << "still looking back";
   EXPECT_EQ(session_tick(), 100u);
   EXPECT_EQ(now(), looked_at);
 
-  ASSERT_TRUE(session_open_scene("gas:40", problem)) << problem;
+  ASSERT_TRUE(session_open_scene("gas:40", problem, replacing)) << problem;
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(told_while_looking_back);
   EXPECT_FALSE(session_replaying());
   EXPECT_EQ(particles.size(), 40u);
   EXPECT_EQ(session_ticks(), 0u) << "a new timeline";
